@@ -1,0 +1,43 @@
+# The two everyday commands: `make run` and `make test`. Each sets up what is missing.
+JOBS ?= $(shell nproc)
+SAMPLE := examples/sample-pass.txt
+
+.PHONY: run test check-sanitize bench fuzz setup build format clean
+
+setup:
+	@tools/setup.sh
+
+build: setup
+	cmake --preset default
+	cmake --build --preset default -j $(JOBS)
+
+run: build
+	@tools/run.sh build/default/bin $(SAMPLE)
+
+test: build
+	ctest --preset default -j $(JOBS)
+
+# Toolkit-free tests under AddressSanitizer and UndefinedBehaviorSanitizer.
+check-sanitize: setup
+	cmake --preset sanitize
+	cmake --build --preset sanitize -j $(JOBS)
+	ctest --preset sanitize -j $(JOBS)
+
+bench:
+	@tools/setup.sh bench
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	tools/bench.sh build/release/bin
+
+FUZZ_SECONDS ?= 60
+fuzz:
+	@tools/setup.sh fuzz
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	tools/fuzz.sh build/fuzz/bin $(FUZZ_SECONDS)
+
+format:
+	find src tests bench fuzz \( -name '*.cpp' -o -name '*.h' \) -print0 | xargs -0 clang-format -i
+
+clean:
+	rm -rf build

@@ -1,0 +1,72 @@
+#include "cli_options.h"
+
+namespace selvano::cli {
+
+const char* const kUsage =
+    "Usage: selvano-cli [--format csv|table|json] [FILE ...]\n"
+    "Decodes the frame lines of SELVANO-II CW beacon logs.\n"
+    "\n"
+    "With no FILE, or when FILE is -, reads standard input.\n"
+    "\n"
+    "  -f, --format FORMAT  csv (default): a header row, then one row per frame\n"
+    "                       json: one JSON object per line and frame\n"
+    "                       table: aligned columns with units, as the window shows them\n"
+    "  -h, --help           show this help and exit\n"
+    "      --version        show the version and exit\n"
+    "\n"
+    "A field that cannot be decoded is left empty (csv, table) or null (json).\n"
+    "Exit status: 0 when every input was read, 1 when one could not be read,\n"
+    "2 on a usage error.\n";
+
+namespace {
+
+std::optional<OutputFormat> FormatNamed(const std::string& name) {
+    if (name == "csv") return OutputFormat::Csv;
+    if (name == "json") return OutputFormat::Json;
+    if (name == "table") return OutputFormat::Table;
+    return std::nullopt;
+}
+
+ParsedArguments Failure(std::string error) { return {std::nullopt, std::move(error)}; }
+
+}  // namespace
+
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+    CliOptions options;
+    bool onlyFiles = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (onlyFiles || argument == "-" || argument.empty() || argument[0] != '-') {
+            options.inputs.push_back(argument);
+        } else if (argument == "--") {
+            onlyFiles = true;
+        } else if (argument == "-h" || argument == "--help") {
+            options.help = true;
+        } else if (argument == "--version") {
+            options.version = true;
+        } else if (argument == "-f" || argument == "--format" ||
+                   argument.starts_with("--format=")) {
+            std::string name;
+            if (argument.starts_with("--format=")) {
+                name = argument.substr(9);
+            } else if (i + 1 < arguments.size()) {
+                name = arguments[++i];
+            } else {
+                return Failure("option '" + argument + "' needs a format: csv, table or json");
+            }
+            const auto format = FormatNamed(name);
+            if (!format) {
+                return Failure("unknown format '" + name + "': choose csv, table or json");
+            }
+            options.format = *format;
+        } else {
+            return Failure("unknown option '" + argument + "'");
+        }
+    }
+    if (options.inputs.empty()) {
+        options.inputs.push_back("-");
+    }
+    return {options, {}};
+}
+
+}  // namespace selvano::cli

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frame_writer.h"
+
+namespace selvano::cli {
+
+// RFC 4180 CSV with a header row and LF line ends.
+class CsvWriter : public FrameWriter {
+public:
+    void Begin(std::string& out) override;
+    void Write(const DecodedFrame& frame, std::string& out) override;
+};
+
+// Appends text as one CSV field, quoted when it holds a comma, quote, CR or LF.
+void AppendCsvField(std::string& out, std::string_view text);
+
+}  // namespace selvano::cli

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "decoded_frame.h"
+#include "output_buffer.h"
+
+namespace selvano::cli {
+
+enum class OutputFormat { Csv, Json, Table };
+
+// Writes decoded frames in one output format.
+class FrameWriter {
+public:
+    virtual ~FrameWriter() = default;
+    // Whatever comes before the first frame (a header row), written even without frames.
+    virtual void Begin(std::string& out) = 0;
+    virtual void Write(const DecodedFrame& frame, std::string& out) = 0;
+};
+
+// inputNames are the names given on the command line, for a table's file column.
+std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format,
+                                             const std::vector<std::string>& inputNames);
+
+}  // namespace selvano::cli

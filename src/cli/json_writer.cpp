@@ -1,0 +1,93 @@
+#include "json_writer.h"
+
+#include "frame_format.h"
+#include "value_text.h"
+
+namespace selvano::cli {
+
+namespace {
+
+// Length of the valid UTF-8 sequence at the start of text, or 0 when it is malformed.
+std::size_t ValidUtf8Length(std::string_view text) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    std::size_t length;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead < 0x80) {
+        return 1;
+    } else if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;   // no overlong forms
+        if (lead == 0xED) high = 0x9F;  // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+    } else {
+        return 0;
+    }
+    if (text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    while (!text.empty()) {
+        const std::size_t length = ValidUtf8Length(text);
+        if (length == 0) {
+            out += "\\ufffd";
+            text.remove_prefix(1);
+            continue;
+        }
+        const char c = text[0];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            out += "\\u00";
+            out += kHex[(c >> 4) & 0xF];
+            out += kHex[c & 0xF];
+        } else {
+            out.append(text.substr(0, length));
+        }
+        text.remove_prefix(length);
+    }
+    out += '"';
+}
+
+void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
+    out += "{\"file\":";
+    AppendJsonString(out, frame.file);
+    out += ",\"line\":";
+    out += std::to_string(frame.line);
+    out += ",\"frame\":";
+    out += std::to_string(frame.frame);
+    out += ",\"raw\":";
+    AppendJsonString(out, frame.raw);
+    for (const FrameField& field : kFrameFields) {
+        out += ",\"";
+        out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
+        out += "\":";
+        if (frame.written.test(static_cast<std::size_t>(field.slot))) {
+            AppendExactNumber(out, frame.record.Value[static_cast<std::size_t>(field.slot)]);
+        } else {
+            out += "null";
+        }
+    }
+    out += "}\n";
+}
+
+}  // namespace selvano::cli

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "frame_writer.h"
+
+namespace selvano::cli {
+
+// JSON Lines: one object per frame, with the keys of the CSV header.
+class JsonWriter : public FrameWriter {
+public:
+    void Begin(std::string&) override {}
+    void Write(const DecodedFrame& frame, std::string& out) override;
+};
+
+// Appends text as a JSON string. Bytes that are not valid UTF-8 become U+FFFD, so the
+// output stays valid JSON whatever the input held.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace selvano::cli

@@ -1,0 +1,31 @@
+#include "log_decoder.h"
+
+#include "frame_line.h"
+#include "frame_lines.h"
+#include "line_reader.h"
+
+namespace selvano::cli {
+
+void LogDecoder::DecodeLine(std::string_view line, std::string_view name,
+                            std::uint64_t lineNumber) {
+    if (!NormaliseFrameLine(line, normalised_)) {
+        return;
+    }
+    FrameRecord record;  // every frame starts empty: nothing is carried but the resistance
+    const SlotMask written = DecodeFrameLine(normalised_, record, thermistorOhms_);
+    const DecodedFrame frame{name, lineNumber, ++frameCount_, normalised_, record, written};
+    writer_.Write(frame, out_.Text());
+    out_.MaybeFlush();
+}
+
+int LogDecoder::DecodeStream(std::FILE* stream, std::string_view name) {
+    LineReader reader(stream);
+    std::string_view line;
+    std::uint64_t lineNumber = 0;
+    while (reader.Next(line)) {
+        DecodeLine(line, name, ++lineNumber);
+    }
+    return reader.Error();
+}
+
+}  // namespace selvano::cli

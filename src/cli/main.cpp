@@ -1,0 +1,70 @@
+// selvano-cli: decodes SELVANO-II beacon logs to CSV, JSON Lines or a table.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli_options.h"
+#include "log_decoder.h"
+
+namespace {
+
+constexpr const char* kProgram = "selvano-cli";
+
+void Complain(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str()); }
+
+std::string CannotRead(const std::string& name, int error) {
+    return "cannot read '" + name + "': " + std::strerror(error);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace selvano::cli;
+
+    const ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        Complain(parsed.error);
+        std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
+        return 2;
+    }
+    const CliOptions& options = *parsed.options;
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", kProgram, SELVANO_VERSION);
+        return 0;
+    }
+
+    OutputBuffer out(stdout);
+    const auto writer = MakeFrameWriter(options.format, options.inputs);
+    writer->Begin(out.Text());
+    LogDecoder decoder(*writer, out);
+
+    int status = 0;
+    for (const std::string& name : options.inputs) {
+        const bool isStdin = name == "-";
+        std::FILE* stream = isStdin ? stdin : std::fopen(name.c_str(), "rb");
+        if (stream == nullptr) {
+            Complain(CannotRead(name, errno));
+            status = 1;
+            continue;
+        }
+        if (const int error = decoder.DecodeStream(stream, name); error != 0) {
+            out.Flush();  // the frames read before the failure come before the message
+            Complain(CannotRead(name, error));
+            status = 1;
+        }
+        if (!isStdin) {
+            std::fclose(stream);
+        }
+    }
+    if (!out.Flush()) {
+        Complain(std::string("cannot write the output: ") + std::strerror(errno));
+        return 1;
+    }
+    return status;
+}

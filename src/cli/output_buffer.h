@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace selvano::cli {
+
+// Collects output text and writes it in large blocks.
+class OutputBuffer {
+public:
+    explicit OutputBuffer(std::FILE* stream) : stream_(stream) {}
+    OutputBuffer(const OutputBuffer&) = delete;
+    OutputBuffer& operator=(const OutputBuffer&) = delete;
+
+    std::string& Text() { return text_; }
+
+    // Writes out what has gathered once there is enough of it.
+    void MaybeFlush() {
+        if (text_.size() >= kBlockSize) {
+            Flush();
+        }
+    }
+
+    // Writes everything out; false when the stream reported an error.
+    bool Flush() {
+        if (!text_.empty()) {
+            std::fwrite(text_.data(), 1, text_.size(), stream_);
+            text_.clear();
+        }
+        return std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
+    }
+
+private:
+    static constexpr std::size_t kBlockSize = 1 << 16;
+    std::FILE* stream_;
+    std::string text_;
+};
+
+}  // namespace selvano::cli

@@ -1,0 +1,87 @@
+#include "table_writer.h"
+
+#include <algorithm>
+
+#include "frame_format.h"
+#include "utf8.h"
+#include "value_text.h"
+
+namespace selvano::cli {
+
+namespace {
+
+// Wide enough for every text a channel shows ("-2147483648", "FUSE WKD", "-2083.33").
+constexpr std::size_t kValueWidth = 11;
+constexpr std::size_t kCountWidth = 7;
+constexpr std::string_view kColumnGap = "  ";
+
+std::size_t DisplayWidth(std::string_view text) {
+    std::size_t width = 0;
+    ForEachCodePoint(text, [&](std::string_view) { ++width; });
+    return width;
+}
+
+}  // namespace
+
+TableWriter::TableWriter(const std::vector<std::string>& inputNames)
+    : showFile_(inputNames.size() > 1) {
+    if (showFile_) {
+        std::size_t width = 4;
+        for (const std::string& name : inputNames) {
+            width = std::max(width, DisplayWidth(name));
+        }
+        columns_.push_back({"File", width});
+    }
+    columns_.push_back({"Line", kCountWidth});
+    columns_.push_back({"Frame", kCountWidth});
+    for (const FrameField& field : kFrameFields) {
+        std::string header = ChannelCaption(field);
+        const std::size_t width = std::max(kValueWidth, header.size());
+        columns_.push_back({std::move(header), width});
+    }
+}
+
+void TableWriter::AppendCell(std::string& out, std::size_t column, std::string_view text) const {
+    if (column > 0) {
+        out += kColumnGap;
+    }
+    const std::size_t width = DisplayWidth(text);
+    const std::size_t padding = columns_[column].width > width ? columns_[column].width - width : 0;
+    // File names read from the left, everything else is right-aligned like numbers.
+    if (showFile_ && column == 0) {
+        out += text;
+        out.append(padding, ' ');
+    } else {
+        out.append(padding, ' ');
+        out += text;
+    }
+}
+
+void TableWriter::Begin(std::string& out) {
+    for (std::size_t column = 0; column < columns_.size(); ++column) {
+        AppendCell(out, column, columns_[column].header);
+    }
+    out += '\n';
+}
+
+void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
+    std::size_t column = 0;
+    if (showFile_) {
+        AppendCell(out, column++, frame.file);
+    }
+    AppendCell(out, column++, std::to_string(frame.line));
+    AppendCell(out, column++, std::to_string(frame.frame));
+    for (const FrameField& field : kFrameFields) {
+        std::string text;
+        if (frame.written.test(static_cast<std::size_t>(field.slot))) {
+            const double value = frame.record.Value[static_cast<std::size_t>(field.slot)];
+            // Where the window would keep an earlier text, the table shows the number.
+            text = ChannelText(field.slot, value, ".").value_or(GeneralNumber(value, "."));
+        }
+        AppendCell(out, column++, text);
+    }
+    // Cells are padded on the left, so a row never ends in spaces.
+    out += '\n';
+}
+
+}  // namespace selvano::cli

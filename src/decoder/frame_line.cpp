@@ -1,0 +1,71 @@
+#include "frame_line.h"
+
+#include <optional>
+
+#include "channel_conversions.h"
+#include "hex_to_long.h"
+#include "utf8.h"
+
+namespace selvano {
+
+namespace {
+
+// Marks a non-ASCII character inside a field: it matches no digit and no prefix letter.
+constexpr char kForeignCharacter = '\x80';
+
+}  // namespace
+
+FrameFieldText::FrameFieldText(std::string_view line) {
+    int cell = 0;
+    ForEachCodePoint(line, [&](std::string_view character) {
+        if (cell < kFrameLineLength) {
+            cells_[cell++] = character.size() == 1 ? character[0] : kForeignCharacter;
+        }
+    });
+}
+
+std::string_view FrameFieldText::Of(const FrameField& field) const {
+    return std::string_view(cells_ + field.first - 1, static_cast<std::size_t>(field.length));
+}
+
+SlotMask DecodeFrameLine(std::string_view line, FrameRecord& record, double& thermistorOhms) {
+    const FrameFieldText fields(line);
+    SlotMask written;
+    auto store = [&](int slot, std::optional<double> value) {
+        if (value) {
+            record.Value[static_cast<std::size_t>(slot)] = *value;
+            written.set(static_cast<std::size_t>(slot));
+        }
+    };
+
+    for (const FrameField& field : kFrameFields) {
+        const std::string_view text = fields.Of(field);
+        if (field.conversion == Conversion::DecimalDigit) {
+            store(field.slot, DecimalDigit(text));
+            continue;
+        }
+        const double x = HexToLong(text);
+        switch (field.conversion) {
+            case Conversion::Voltage:
+                store(field.slot, BatteryVoltage(x));
+                break;
+            case Conversion::Current:
+                store(field.slot, BatteryCurrent(x));
+                break;
+            case Conversion::Thermistor:
+                if (const auto ohms = ThermistorResistance(x)) {
+                    thermistorOhms = *ohms;
+                }
+                store(field.slot, ThermistorTemperature(thermistorOhms));
+                break;
+            case Conversion::Plain:
+                store(field.slot, x);
+                break;
+            case Conversion::DecimalDigit:
+                break;
+        }
+    }
+    return written;
+}
+
+}  // namespace selvano

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "frame_format.h"
+
+namespace selvano {
+
+// One decoded frame. Slots 0..8 hold the nine channels; the rest are never written.
+struct FrameRecord {
+    std::string RawText;     // the normalised frame line
+    std::string ChartLabel;  // row label in the history chart; the decode leaves it empty
+    std::array<double, kValueSlots> Value{};
+};
+
+}  // namespace selvano

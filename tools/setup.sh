@@ -1,0 +1,39 @@
+#!/bin/sh
+# Makes sure the Debian packages the build needs are installed. As root it installs what
+# is missing; otherwise it prints the one command to run and fails.
+#   tools/setup.sh            packages for building, testing and running
+#   tools/setup.sh fuzz       also the clang fuzzing runtime
+#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder
+set -eu
+
+packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core"
+for extra in "$@"; do
+    case "$extra" in
+        fuzz) packages="$packages clang libclang-rt-dev" ;;
+        bench) packages="$packages hyperfine" ;;
+        *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;
+    esac
+done
+
+missing=""
+for package in $packages; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    case "$status" in
+        *"install ok installed"*) ;;
+        *) missing="$missing $package" ;;
+    esac
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "Some packages are missing. Install them with:" >&2
+    echo "  sudo apt-get install -y$missing" >&2
+    exit 1
+fi
+
+echo "Installing:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq </dev/null
+# shellcheck disable=SC2086 # one word per package
+apt-get install -y -qq $missing </dev/null
