@@ -21,13 +21,18 @@ const char* const kUsage =
 namespace {
 
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
-    if (name == "csv") return OutputFormat::Csv;
-    if (name == "json") return OutputFormat::Json;
-    if (name == "table") return OutputFormat::Table;
+    if (name == "csv")
+        return OutputFormat::Csv;
+    if (name == "json")
+        return OutputFormat::Json;
+    if (name == "table")
+        return OutputFormat::Table;
     return std::nullopt;
 }
 
-ParsedArguments Failure(std::string error) { return {std::nullopt, std::move(error)}; }
+ParsedArguments Failure(std::string error) {
+    return {std::nullopt, std::move(error)};
+}
 
 }  // namespace
 

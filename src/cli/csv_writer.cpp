@@ -1,51 +1,76 @@
 #include "csv_writer.h"
 
-#include <charconv>
+#include <algorithm>
+#include <cstring>
 
 #include "frame_format.h"
-#include "value_text.h"
 
 namespace selvano::cli {
 
-void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        out += text;
-        return;
+namespace {
+
+bool NeedsQuotes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
+// Longest text PutCsvField writes for text: every quote doubled, plus two quotes.
+std::size_t MaxCsvField(std::string_view text) {
+    return 2 * text.size() + 2;
+}
+
+char* PutCsvField(char* p, std::string_view text) {
+    if (!NeedsQuotes(text)) {
+        std::memcpy(p, text.data(), text.size());
+        return p + text.size();
     }
-    out += '"';
+    *p++ = '"';
     for (char c : text) {
         if (c == '"') {
-            out += '"';
+            *p++ = '"';
         }
-        out += c;
+        *p++ = c;
     }
-    out += '"';
+    *p++ = '"';
+    return p;
+}
+
+}  // namespace
+
+void AppendCsvField(std::string& out, std::string_view text) {
+    RowSpace space(out, MaxCsvField(text));
+    space.Finish(PutCsvField(space.Begin(), text));
 }
 
 void CsvWriter::Begin(std::string& out) {
     out += "file,line,frame,raw";
-    for (const FrameField& field : kFrameFields) {
+    for (const std::string& key : ChannelKeys()) {
         out += ',';
-        out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
+        out += key;
     }
     out += '\n';
 }
 
 void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
-    AppendCsvField(out, frame.file);
-    out += ',';
-    out += std::to_string(frame.line);
-    out += ',';
-    out += std::to_string(frame.frame);
-    out += ',';
-    AppendCsvField(out, frame.raw);
+    const std::size_t room = MaxCsvField(frame.file) + MaxCsvField(frame.raw) +
+                             2 * (kMaxCountText + 1) + kFrameFields.size() * (kMaxNumberText + 1) +
+                             2;
+    RowSpace space(out, room);
+    char* p = PutCsvField(space.Begin(), frame.file);
+    *p++ = ',';
+    p = PutCount(p, frame.line);
+    *p++ = ',';
+    p = PutCount(p, frame.frame);
+    *p++ = ',';
+    p = PutCsvField(p, frame.raw);
     for (const FrameField& field : kFrameFields) {
-        out += ',';
+        *p++ = ',';
         if (frame.written.test(static_cast<std::size_t>(field.slot))) {
-            AppendExactNumber(out, frame.record.Value[static_cast<std::size_t>(field.slot)]);
+            p = numbers_.Put(p, frame.record.Value[static_cast<std::size_t>(field.slot)]);
         }
     }
-    out += '\n';
+    *p++ = '\n';
+    space.Finish(p);
 }
 
 }  // namespace selvano::cli

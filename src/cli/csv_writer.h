@@ -1,14 +1,18 @@
 #pragma once
 
 #include "frame_writer.h"
+#include "number_text_cache.h"
 
 namespace selvano::cli {
 
 // RFC 4180 CSV with a header row and LF line ends.
 class CsvWriter : public FrameWriter {
-public:
+  public:
     void Begin(std::string& out) override;
     void Write(const DecodedFrame& frame, std::string& out) override;
+
+  private:
+    NumberTextCache numbers_;
 };
 
 // Appends text as one CSV field, quoted when it holds a comma, quote, CR or LF.

@@ -14,7 +14,7 @@ enum class OutputFormat { Csv, Json, Table };
 
 // Writes decoded frames in one output format.
 class FrameWriter {
-public:
+  public:
     virtual ~FrameWriter() = default;
     // Whatever comes before the first frame (a header row), written even without frames.
     virtual void Begin(std::string& out) = 0;

@@ -20,12 +20,16 @@ std::size_t ValidUtf8Length(std::string_view text) {
         length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
-        if (lead == 0xE0) low = 0xA0;   // no overlong forms
-        if (lead == 0xED) high = 0x9F;  // no surrogates
+        if (lead == 0xE0)
+            low = 0xA0;  // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F;  // no surrogates
     } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F;  // nothing above U+10FFFF
     } else {
         return 0;
     }
@@ -38,6 +42,13 @@ std::size_t ValidUtf8Length(std::string_view text) {
         }
     }
     return length;
+}
+
+// Appends what put writes, at most kMaxNumberText characters.
+template <typename Put>
+void AppendNumber(std::string& out, Put&& put) {
+    RowSpace space(out, kMaxNumberText);
+    space.Finish(put(space.Begin()));
 }
 
 }  // namespace
@@ -72,9 +83,9 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
     out += "{\"file\":";
     AppendJsonString(out, frame.file);
     out += ",\"line\":";
-    out += std::to_string(frame.line);
+    AppendNumber(out, [&](char* p) { return PutCount(p, frame.line); });
     out += ",\"frame\":";
-    out += std::to_string(frame.frame);
+    AppendNumber(out, [&](char* p) { return PutCount(p, frame.frame); });
     out += ",\"raw\":";
     AppendJsonString(out, frame.raw);
     for (const FrameField& field : kFrameFields) {
@@ -82,7 +93,8 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
         out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
         out += "\":";
         if (frame.written.test(static_cast<std::size_t>(field.slot))) {
-            AppendExactNumber(out, frame.record.Value[static_cast<std::size_t>(field.slot)]);
+            const double value = frame.record.Value[static_cast<std::size_t>(field.slot)];
+            AppendNumber(out, [&](char* p) { return numbers_.Put(p, value); });
         } else {
             out += "null";
         }

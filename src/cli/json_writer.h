@@ -1,14 +1,18 @@
 #pragma once
 
 #include "frame_writer.h"
+#include "number_text_cache.h"
 
 namespace selvano::cli {
 
 // JSON Lines: one object per frame, with the keys of the CSV header.
 class JsonWriter : public FrameWriter {
-public:
+  public:
     void Begin(std::string&) override {}
     void Write(const DecodedFrame& frame, std::string& out) override;
+
+  private:
+    NumberTextCache numbers_;
 };
 
 // Appends text as a JSON string. Bytes that are not valid UTF-8 become U+FFFD, so the

@@ -10,7 +10,7 @@ namespace selvano::cli {
 // flat however long the input. Lines end at LF; a CR right before the LF is dropped, any
 // other CR stays. A last line without LF is a line too.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::FILE* stream) : stream_(stream) {}
 
     // The next line, valid until the next call; false at the end or on a read error.
@@ -19,7 +19,7 @@ public:
     // The error number when reading stopped because the stream failed, else 0.
     int Error() const { return error_; }
 
-private:
+  private:
     bool Fill();
 
     std::FILE* stream_;

@@ -13,7 +13,7 @@ namespace selvano::cli {
 // Decodes logs one after another as one run: frames are numbered across all inputs and
 // one thermistor resistance is carried from frame to frame.
 class LogDecoder {
-public:
+  public:
     LogDecoder(FrameWriter& writer, OutputBuffer& out) : writer_(writer), out_(out) {}
 
     // Decodes every line of stream; name is what the output calls the input. Returns the
@@ -23,7 +23,7 @@ public:
     // Decodes one line of the input called name.
     void DecodeLine(std::string_view line, std::string_view name, std::uint64_t lineNumber);
 
-private:
+  private:
     FrameWriter& writer_;
     OutputBuffer& out_;
     std::string normalised_;

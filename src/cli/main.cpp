@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kProgram = "selvano-cli";
 
-void Complain(const std::string& what) { std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str()); }
+void Complain(const std::string& what) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, what.c_str());
+}
 
 std::string CannotRead(const std::string& name, int error) {
     return "cannot read '" + name + "': " + std::strerror(error);

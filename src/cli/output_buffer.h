@@ -7,7 +7,7 @@ namespace selvano::cli {
 
 // Collects output text and writes it in large blocks.
 class OutputBuffer {
-public:
+  public:
     explicit OutputBuffer(std::FILE* stream) : stream_(stream) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
@@ -30,7 +30,7 @@ public:
         return std::fflush(stream_) == 0 && std::ferror(stream_) == 0;
     }
 
-private:
+  private:
     static constexpr std::size_t kBlockSize = 1 << 16;
     std::FILE* stream_;
     std::string text_;

@@ -10,13 +10,13 @@ namespace selvano::cli {
 // Aligned columns for reading, with the texts the decoder window shows. Column widths are
 // fixed before the first frame, so the table streams like the other formats.
 class TableWriter : public FrameWriter {
-public:
+  public:
     // The file column appears only when more than one input is decoded.
     explicit TableWriter(const std::vector<std::string>& inputNames);
     void Begin(std::string& out) override;
     void Write(const DecodedFrame& frame, std::string& out) override;
 
-private:
+  private:
     struct Column {
         std::string header;
         std::size_t width;

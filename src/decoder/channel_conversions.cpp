@@ -43,9 +43,13 @@ std::optional<double> DecimalDigit(std::string_view field) {
     return static_cast<double>(field[0] - '0');
 }
 
-double BatteryVoltage(double x) { return x / 51.0; }
+double BatteryVoltage(double x) {
+    return x / 51.0;
+}
 
-double BatteryCurrent(double x) { return (1000.0 * (5.0 / 6.0)) * ((x / 51.0) - 2.5); }
+double BatteryCurrent(double x) {
+    return (1000.0 * (5.0 / 6.0)) * ((x / 51.0) - 2.5);
+}
 
 std::optional<double> ThermistorResistance(double x) {
     const double dividerOhms = std::pow(10.0, 5);

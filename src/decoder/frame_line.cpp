@@ -16,6 +16,10 @@ constexpr char kForeignCharacter = '\x80';
 }  // namespace
 
 FrameFieldText::FrameFieldText(std::string_view line) {
+    if (line.size() == kFrameLineLength) {  // all ASCII: one byte per character
+        line.copy(cells_, kFrameLineLength);
+        return;
+    }
     int cell = 0;
     ForEachCodePoint(line, [&](std::string_view character) {
         if (cell < kFrameLineLength) {

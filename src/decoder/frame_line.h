@@ -21,11 +21,11 @@ SlotMask DecodeFrameLine(std::string_view line, FrameRecord& record, double& the
 // each non-ASCII character stands in the field as one byte that is no digit at all, so it
 // never reads as part of a number.
 class FrameFieldText {
-public:
+  public:
     explicit FrameFieldText(std::string_view line);
     std::string_view Of(const FrameField& field) const;
 
-private:
+  private:
     char cells_[kFrameLineLength]{};
 };
 

@@ -9,7 +9,7 @@ namespace selvano {
 // The fixed store of decoded frames. Frame n is Frames(n), n from 1; the store is never
 // cleared, so records beyond the current count keep the frames of earlier decodes.
 class FrameStore {
-public:
+  public:
     static constexpr int kCapacity = 300;
 
     // The record of frame n, or nullptr when n is outside 1..kCapacity.
@@ -18,7 +18,7 @@ public:
 
     static constexpr bool Contains(int n) { return n >= 1 && n <= kCapacity; }
 
-private:
+  private:
     static constexpr std::size_t Index(int n) { return static_cast<std::size_t>(n - 1); }
     std::array<FrameRecord, kCapacity> records_{};
 };

@@ -37,10 +37,15 @@ std::string GeneralNumber(double value, std::string_view decimalMark) {
     return WithDecimalMark(ToChars(value, std::chars_format::general, 15), decimalMark);
 }
 
+bool IsSmallWholeNumber(double value) {
+    return value > -kLargestPlainInteger && value < kLargestPlainInteger &&
+           static_cast<double>(static_cast<long long>(value)) == value;
+}
+
 void AppendExactNumber(std::string& out, double value) {
     char buffer[64];
     const auto result =
-        std::trunc(value) == value && std::fabs(value) < kLargestPlainInteger
+        IsSmallWholeNumber(value)
             ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value))
             : std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);

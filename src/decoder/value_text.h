@@ -21,6 +21,9 @@ std::string GeneralNumber(double value, std::string_view decimalMark);
 std::string ExactNumber(double value);
 void AppendExactNumber(std::string& out, double value);
 
+// True for the whole numbers that ExactNumber writes as plain integers.
+bool IsSmallWholeNumber(double value);
+
 // Eight binary digits of b, most significant first.
 std::string ByteToBinary(std::uint8_t b);
 

@@ -36,7 +36,9 @@ struct ThermistorCase {
     double celsiusTolerance;
 };
 
-void PrintTo(const ThermistorCase& c, std::ostream* os) { *os << "reading " << c.reading; }
+void PrintTo(const ThermistorCase& c, std::ostream* os) {
+    *os << "reading " << c.reading;
+}
 
 class Thermistor : public testing::TestWithParam<ThermistorCase> {};
 

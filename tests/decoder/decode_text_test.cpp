@@ -65,7 +65,9 @@ struct LineCase {
     std::string raw;  // the stored frame line, when one is found
 };
 
-void PrintTo(const LineCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FrameLineSelection : public testing::TestWithParam<LineCase> {};
 
@@ -81,22 +83,26 @@ TEST_P(FrameLineSelection, FindsTheExpectedFrames) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FrameLineSelection,
-    testing::Values(
-        LineCase{"lower case with spaces between groups", "00001 cc8080 0001e240 1f0a00", 1,
-                 kFrameA},
-        LineCase{"24 characters", kFrameA.substr(1), 0, ""},
-        LineCase{"26 characters", kFrameA + "0", 0, ""},
-        LineCase{"tab counted as a character", "\t" + kFrameA.substr(1), 1,
-                 "\t" + kFrameA.substr(1)},
-        LineCase{"tab on top of 25 characters", kFrameA + "\t", 0, ""},
-        LineCase{"lines joined by LF alone are one line", kFrameA + "\n" + kFrameB, 0, ""},
-        LineCase{"lone CR stays inside its line", "\r" + kFrameA.substr(1), 1,
-                 "\r" + kFrameA.substr(1)},
-        LineCase{"non-ASCII character counts once", "\xC3\xA9" + kFrameA.substr(1), 1,
-                 "\xC3\xA9" + kFrameA.substr(1)},
-        LineCase{"only letters a to z are upper-cased", "\xC3\xA9" "abcdefghijklmnopqrstuvwx", 1,
-                 "\xC3\xA9" "ABCDEFGHIJKLMNOPQRSTUVWX"},
-        LineCase{"spaces only", "                         ", 0, ""}),
+    testing::Values(LineCase{"lower case with spaces between groups",
+                             "00001 cc8080 0001e240 1f0a00", 1, kFrameA},
+                    LineCase{"24 characters", kFrameA.substr(1), 0, ""},
+                    LineCase{"26 characters", kFrameA + "0", 0, ""},
+                    LineCase{"tab counted as a character", "\t" + kFrameA.substr(1), 1,
+                             "\t" + kFrameA.substr(1)},
+                    LineCase{"tab on top of 25 characters", kFrameA + "\t", 0, ""},
+                    LineCase{"lines joined by LF alone are one line", kFrameA + "\n" + kFrameB, 0,
+                             ""},
+                    LineCase{"lone CR stays inside its line", "\r" + kFrameA.substr(1), 1,
+                             "\r" + kFrameA.substr(1)},
+                    LineCase{"non-ASCII character counts once", "\xC3\xA9" + kFrameA.substr(1), 1,
+                             "\xC3\xA9" + kFrameA.substr(1)},
+                    LineCase{"only letters a to z are upper-cased",
+                             "\xC3\xA9"
+                             "abcdefghijklmnopqrstuvwx",
+                             1,
+                             "\xC3\xA9"
+                             "ABCDEFGHIJKLMNOPQRSTUVWX"},
+                    LineCase{"spaces only", "                         ", 0, ""}),
     [](const testing::TestParamInfo<LineCase>& info) {
         std::string name;
         for (const char* c = info.param.what; *c != '\0'; ++c) {

@@ -16,9 +16,8 @@ TEST(FrameFormat, FieldsCoverTheFrameLineInOrderWithoutOverlap) {
 
 TEST(FrameFormat, ChannelKeysAreTheDataFileColumnNames) {
     const std::array<std::string, kChannelCount> expected{
-        "data_type",      "mode",        "battery_voltage_v",  "battery_current_ma",
-        "battery_temp_c", "bobc_time_s", "fuse",               "abnormality_status",
-        "abnormality_counter"};
+        "data_type",   "mode", "battery_voltage_v",  "battery_current_ma", "battery_temp_c",
+        "bobc_time_s", "fuse", "abnormality_status", "abnormality_counter"};
     EXPECT_EQ(ChannelKeys(), expected);
 }
 

@@ -17,7 +17,9 @@ std::string With(int first, const std::string& text, std::string line = kFrame) 
     return line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
 }
 
-SlotMask AllSlots() { return SlotMask().set(); }
+SlotMask AllSlots() {
+    return SlotMask().set();
+}
 
 TEST(DecodeFrameLine, DecodesEveryChannelOfAWellFormedFrame) {
     FrameRecord record;
@@ -88,7 +90,9 @@ struct FieldCase {
     double expected;
 };
 
-void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const FieldCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class FieldReading : public testing::TestWithParam<FieldCase> {};
 
@@ -109,8 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"voltage with marker only", 6, "0X", 2, 0.0},
                     FieldCase{"current zero", 8, "00", 3, -2083.3333},
                     FieldCase{"current CC", 8, "CC", 3, 1250.0},
-                    FieldCase{"current copy error reads up to the letter", 8, "8T", 3,
-                              -1952.6144},
+                    FieldCase{"current copy error reads up to the letter", 8, "8T", 3, -1952.6144},
                     FieldCase{"time with marker inside the field", 12, "0X001234", 5, 4660.0},
                     FieldCase{"time above 2^31 is negative", 12, "FFFFFFFF", 5, -1.0},
                     FieldCase{"time with a copy error", 12, "0O01E498", 5, 0.0},
@@ -130,7 +133,9 @@ TEST(DecodeFrameLine, NonAsciiCharacterCountsAsOneCharacterThatIsNoDigit) {
     // field stays in place although the character takes two bytes.
     FrameRecord record;
     double ohms = 0.0;
-    const std::string line = "00001\xC3\xA9" "C80800001E2401F0A00";
+    const std::string line =
+        "00001\xC3\xA9"
+        "C80800001E2401F0A00";
     EXPECT_EQ(DecodeFrameLine(line, record, ohms), AllSlots());
     EXPECT_EQ(record.Value[2], 0.0);
     EXPECT_NEAR(record.Value[3], 8.16993, 1e-5);

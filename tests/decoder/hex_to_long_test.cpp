@@ -13,7 +13,9 @@ struct HexCase {
     std::int32_t expected;
 };
 
-void PrintTo(const HexCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+void PrintTo(const HexCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class HexToLongReads : public testing::TestWithParam<HexCase> {};
 

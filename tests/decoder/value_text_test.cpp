@@ -14,7 +14,9 @@ TEST(TwoDecimals, RoundsToHundredthsWithTheGivenMark) {
     EXPECT_EQ(TwoDecimals(5.0, "."), "5.00");
     EXPECT_EQ(TwoDecimals(24.8976, "."), "24.90");
     EXPECT_EQ(TwoDecimals(1250.0, ","), "1250,00");
-    EXPECT_EQ(TwoDecimals(-62.048, "\xD9\xAB"), "-62\xD9\xAB" "05");  // Arabic decimal mark
+    EXPECT_EQ(TwoDecimals(-62.048, "\xD9\xAB"),
+              "-62\xD9\xAB"
+              "05");  // Arabic decimal mark
 }
 
 TEST(GeneralNumber, WritesFifteenSignificantDigitsAtMost) {

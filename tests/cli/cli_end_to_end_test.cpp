@@ -1,0 +1,257 @@
+// Runs the real selvano-cli on small files and checks what it prints and returns.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Data type 0, mode 1, voltage CC, current 80, thermistor 80, time 0001E240, fuse 1,
+// status F, counter 0A.
+const std::string kFrame = "00001CC80800001E2401F0A00";
+const std::string kHeader =
+    "file,line,frame,raw,data_type,mode,battery_voltage_v,battery_current_ma,battery_temp_c,"
+    "bobc_time_s,fuse,abnormality_status,abnormality_counter";
+
+std::string With(int first, const std::string& text) {
+    return std::string(kFrame).replace(static_cast<std::size_t>(first - 1), text.size(), text);
+}
+
+struct CliResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> SplitCsvRow(const std::string& row) {
+    std::vector<std::string> cells;
+    std::istringstream stream(row);
+    for (std::string cell; std::getline(stream, cell, ',');) {
+        cells.push_back(cell);
+    }
+    if (!row.empty() && row.back() == ',') {
+        cells.emplace_back();
+    }
+    return cells;
+}
+
+class CliTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("selvano-cli-test-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string File(const std::string& name, const std::string& content) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path.string();
+    }
+
+    // Runs the program with arguments and, when stdinFile is given, that file as input.
+    CliResult Cli(const std::vector<std::string>& args,
+                  const std::string& stdinFile = "/dev/null") {
+        std::string command = ShellQuoted(SELVANO_CLI_PATH);
+        for (const std::string& arg : args) {
+            command += " " + ShellQuoted(arg);
+        }
+        const fs::path errFile = dir_ / "stderr.txt";
+        command += " <" + ShellQuoted(stdinFile) + " 2>" + ShellQuoted(errFile.string());
+        CliResult run;
+        std::FILE* pipe = ::popen(command.c_str(), "r");
+        char buffer[4096];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            run.out.append(buffer, got);
+        }
+        const int raw = ::pclose(pipe);
+        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        std::ifstream err(errFile);
+        run.err.assign(std::istreambuf_iterator<char>(err), {});
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
+    const std::string path = File("pass.txt", "QQ0QQ de SELVANO2\n\n" + kFrame + "\n");
+    const CliResult run = Cli({path});
+    EXPECT_EQ(run.status, 0);
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], kHeader);
+    const auto cells = SplitCsvRow(lines[1]);
+    ASSERT_EQ(cells.size(), 13u);
+    EXPECT_EQ(cells[0], path);
+    EXPECT_EQ(cells[1], "3");
+    EXPECT_EQ(cells[2], "1");
+    EXPECT_EQ(cells[3], kFrame);
+    EXPECT_EQ(cells[4], "0");
+    EXPECT_EQ(cells[5], "1");
+    EXPECT_EQ(cells[6], "4");
+    EXPECT_NEAR(std::stod(cells[7]), 8.16993, 1e-5);
+    EXPECT_NEAR(std::stod(cells[8]), 24.8976, 1e-4);
+    EXPECT_EQ(cells[9], "123456");
+    EXPECT_EQ(cells[10], "1");
+    EXPECT_EQ(cells[11], "15");
+    EXPECT_EQ(cells[12], "10");
+}
+
+TEST_F(CliTest, FailedFieldsArePrintedEmptyNeverStale) {
+    // Data type 7 in the first frame, a letter in the second; the first frame's thermistor
+    // reading is full scale, so no resistance is known yet.
+    const std::string path =
+        File("errors.txt", With(4, "7") + "\n" + With(4, "A").replace(9, 2, "FF") + "\n");
+    const auto lines = SplitLines(Cli({path}).out);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(SplitCsvRow(lines[1])[4], "7");
+    EXPECT_EQ(SplitCsvRow(lines[2])[4], "");
+    EXPECT_NEAR(std::stod(SplitCsvRow(lines[1])[8]), 24.8976, 1e-4);
+    // The full-scale reading reuses the resistance of the frame before it.
+    EXPECT_EQ(SplitCsvRow(lines[2])[8], SplitCsvRow(lines[1])[8]);
+
+    const auto alone = SplitLines(Cli({File("alone.txt", With(10, "FF"))}).out);
+    ASSERT_EQ(alone.size(), 2u);
+    EXPECT_EQ(SplitCsvRow(alone[1])[8], "");
+}
+
+TEST_F(CliTest, OneRunCarriesFrameNumbersAndResistanceAcrossFiles) {
+    const std::string first = File("first.txt", kFrame + "\n");
+    const std::string second = File("second.txt", With(10, "FF") + "\n");
+    const auto lines = SplitLines(Cli({first, second}).out);
+    ASSERT_EQ(lines.size(), 3u);
+    const auto row = SplitCsvRow(lines[2]);
+    EXPECT_EQ(row[0], second);
+    EXPECT_EQ(row[1], "1");
+    EXPECT_EQ(row[2], "2");
+    EXPECT_NEAR(std::stod(row[8]), 24.8976, 1e-4);
+}
+
+TEST_F(CliTest, CrLfAndLfLinesGiveTheSameFrames) {
+    const std::string lf = Cli({"-"}, File("lf.txt", "hdr\n" + kFrame + "\n" + kFrame)).out;
+    const std::string crlf =
+        Cli({"-"}, File("crlf.txt", "hdr\r\n" + kFrame + "\r\n" + kFrame + "\r\n")).out;
+    EXPECT_EQ(SplitLines(lf).size(), 3u);
+    EXPECT_EQ(lf, crlf);
+}
+
+TEST_F(CliTest, LoneCrStaysInTheLineAndIsQuoted) {
+    // The first line is a frame line with a CR as its first character; the second holds
+    // two frames joined by a lone CR, 51 characters, and is no frame line.
+    const std::string raw = "\r" + kFrame.substr(1);
+    const CliResult run = Cli({File("cr.txt", raw + "\r\n" + kFrame + "\r" + kFrame + "\n")});
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[1].find(",1,1,\"" + raw + "\",0,1,4,"), std::string::npos);
+}
+
+TEST_F(CliTest, StandardInputIsNamedDash) {
+    const auto lines = SplitLines(Cli({}, File("in.txt", kFrame + "\n")).out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].substr(0, 6), "-,1,1,");
+}
+
+TEST_F(CliTest, UnreadableFileIsReportedAndTheOthersAreStillDecoded) {
+    const std::string missing = (dir_ / "missing.txt").string();
+    const std::string present = File("present.txt", kFrame + "\n");
+    const CliResult run = Cli({missing, present, dir_.string()});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("'" + missing + "': No such file or directory"), std::string::npos);
+    EXPECT_NE(run.err.find("'" + dir_.string() + "': Is a directory"), std::string::npos);
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(SplitCsvRow(lines[1])[0], present);
+}
+
+TEST_F(CliTest, NoFramesIsStillSuccess) {
+    const CliResult run = Cli({File("empty.txt", "73 de QQ0QQ\n")});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, kHeader + "\n");
+}
+
+TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
+    const CliResult run = Cli({"--format", "json", File("j.txt", With(4, "A") + "\n")});
+    EXPECT_EQ(run.status, 0);
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string& object = lines[0];
+    EXPECT_EQ(object.rfind("{\"file\":\"" + (dir_ / "j.txt").string() +
+                               "\",\"line\":1,\"frame\":1,\"raw\":\"000A1CC80800001E2401F0A00\","
+                               "\"data_type\":null,\"mode\":1,\"battery_voltage_v\":4,"
+                               "\"battery_current_ma\":8.16",
+                           0),
+              0u);
+    EXPECT_NE(object.find(",\"bobc_time_s\":123456,\"fuse\":1,\"abnormality_status\":15,"
+                          "\"abnormality_counter\":10}"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, TableShowsTheWindowTextsUnderHeadersWithUnits) {
+    const CliResult run =
+        Cli({"--format=table", File("t.txt", kFrame + "\n" + With(4, "3") + "\n")});
+    EXPECT_EQ(run.status, 0);
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 3u);
+    for (const char* header :
+         {"Line", "Frame", "Data type", "Battery Voltage [V]", "Battery Current [mA]",
+          "Battery Temp [C]", "BOBC Time [s]", "Abnormality Counter"}) {
+        EXPECT_NE(lines[0].find(header), std::string::npos) << header;
+    }
+    std::istringstream row(lines[1]);
+    std::vector<std::string> words;
+    for (std::string word; row >> word;) {
+        words.push_back(word);
+    }
+    const std::vector<std::string> expected{"1",     "1",      "HK",   "SAFE", "4.00",     "8.17",
+                                            "24.90", "123456", "FUSE", "WKD",  "00001111", "10"};
+    EXPECT_EQ(words, expected);
+    EXPECT_EQ(lines[1].size(), lines[0].size());         // columns line up with the header
+    EXPECT_NE(lines[2].find(" 3 "), std::string::npos);  // a data type the window has no word for
+}
+
+TEST_F(CliTest, UsageErrorsExitWithTwo) {
+    const CliResult run = Cli({"--format", "xml"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("unknown format 'xml'"), std::string::npos);
+    EXPECT_TRUE(run.out.empty());
+    EXPECT_EQ(Cli({"--bogus"}).status, 2);
+}
+
+TEST_F(CliTest, HelpAndVersion) {
+    const CliResult help = Cli({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: selvano-cli"), std::string::npos);
+    const CliResult version = Cli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "selvano-cli 1.0\n");
+}
+
+}  // namespace
