@@ -35,6 +35,9 @@ char* PutCsvField(char* p, std::string_view text) {
     return p;
 }
 
+// Longer than any channel's column name.
+constexpr std::size_t kMaxKeyText = 32;
+
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view text) {
@@ -48,13 +51,13 @@ void CsvWriter::Begin(std::string& out) {
         out += ',';
         out += key;
     }
-    out += '\n';
+    out += ",suspect\n";
 }
 
 void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
     const std::size_t room = MaxCsvField(frame.file) + MaxCsvField(frame.raw) +
-                             2 * (kMaxCountText + 1) + kFrameFields.size() * (kMaxNumberText + 1) +
-                             2;
+                             2 * (kMaxCountText + 1) +
+                             kFrameFields.size() * (kMaxNumberText + kMaxKeyText + 2) + 2;
     RowSpace space(out, room);
     char* p = PutCsvField(space.Begin(), frame.file);
     *p++ = ',';
@@ -67,6 +70,18 @@ void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
         *p++ = ',';
         if (frame.written.test(static_cast<std::size_t>(field.slot))) {
             p = numbers_.Put(p, frame.record.Value[static_cast<std::size_t>(field.slot)]);
+        }
+    }
+    *p++ = ',';
+    bool first = true;
+    for (const FrameField& field : kFrameFields) {
+        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+            if (!first) {
+                *p++ = ';';
+            }
+            const std::string& key = ChannelKeys()[static_cast<std::size_t>(field.slot)];
+            p = std::copy(key.begin(), key.end(), p);
+            first = false;
         }
     }
     *p++ = '\n';

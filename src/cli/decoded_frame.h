@@ -17,6 +17,7 @@ struct DecodedFrame {
     std::string_view raw;   // the normalised frame line
     const FrameRecord& record;
     SlotMask written;
+    SlotMask suspect;  // fields that hold a character that is no digit: likely copy errors
 };
 
 }  // namespace selvano::cli

@@ -99,7 +99,18 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
             out += "null";
         }
     }
-    out += "}\n";
+    out += ",\"suspect\":[";
+    const char* separator = "";
+    for (const FrameField& field : kFrameFields) {
+        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+            out += separator;
+            out += '"';
+            out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
+            out += '"';
+            separator = ",";
+        }
+    }
+    out += "]}\n";
 }
 
 }  // namespace selvano::cli

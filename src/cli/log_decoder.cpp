@@ -1,5 +1,6 @@
 #include "log_decoder.h"
 
+#include "copy_errors.h"
 #include "frame_line.h"
 #include "frame_lines.h"
 #include "line_reader.h"
@@ -13,7 +14,8 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name,
     }
     FrameRecord record;  // every frame starts empty: nothing is carried but the resistance
     const SlotMask written = DecodeFrameLine(normalised_, record, thermistorOhms_);
-    const DecodedFrame frame{name, lineNumber, ++frameCount_, normalised_, record, written};
+    const DecodedFrame frame{
+        name, lineNumber, ++frameCount_, normalised_, record, written, SuspectFields(normalised_)};
     writer_.Write(frame, out_.Text());
     out_.MaybeFlush();
 }

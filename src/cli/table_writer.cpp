@@ -10,8 +10,10 @@ namespace selvano::cli {
 
 namespace {
 
-// Wide enough for every text a channel shows ("-2147483648", "FUSE WKD", "-2083.33").
-constexpr std::size_t kValueWidth = 11;
+// Wide enough for every text a channel shows ("-2147483648", "FUSE WKD", "-2083.33") and
+// the copy-error mark after it.
+constexpr std::size_t kValueWidth = 12;
+constexpr std::string_view kSuspectMark = "?";
 constexpr std::size_t kCountWidth = 7;
 constexpr std::string_view kColumnGap = "  ";
 
@@ -77,6 +79,9 @@ void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
             const double value = frame.record.Value[static_cast<std::size_t>(field.slot)];
             // Where the window would keep an earlier text, the table shows the number.
             text = ChannelText(field.slot, value, ".").value_or(GeneralNumber(value, "."));
+        }
+        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+            text += kSuspectMark;
         }
         AppendCell(out, column++, text);
     }

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 const std::string kFrame = "00001CC80800001E2401F0A00";
 const std::string kHeader =
     "file,line,frame,raw,data_type,mode,battery_voltage_v,battery_current_ma,battery_temp_c,"
-    "bobc_time_s,fuse,abnormality_status,abnormality_counter";
+    "bobc_time_s,fuse,abnormality_status,abnormality_counter,suspect";
 
 std::string With(int first, const std::string& text) {
     return std::string(kFrame).replace(static_cast<std::size_t>(first - 1), text.size(), text);
@@ -109,7 +109,7 @@ TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kHeader);
     const auto cells = SplitCsvRow(lines[1]);
-    ASSERT_EQ(cells.size(), 13u);
+    ASSERT_EQ(cells.size(), 14u);
     EXPECT_EQ(cells[0], path);
     EXPECT_EQ(cells[1], "3");
     EXPECT_EQ(cells[2], "1");
@@ -123,6 +123,30 @@ TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
     EXPECT_EQ(cells[10], "1");
     EXPECT_EQ(cells[11], "15");
     EXPECT_EQ(cells[12], "10");
+    EXPECT_EQ(cells[13], "");
+}
+
+TEST_F(CliTest, SuspectColumnNamesTheFieldsWithCopyErrors) {
+    // A dash heard as T in the current, a letter as mode, O for 0 in the time.
+    const std::string line = With(5, "N").replace(7, 2, "8T").replace(12, 1, "O");
+    const std::string path = File("suspect.txt", kFrame + "\n" + line + "\n");
+    const auto csv = SplitLines(Cli({path}).out);
+    ASSERT_EQ(csv.size(), 3u);
+    EXPECT_EQ(SplitCsvRow(csv[1]).back(), "");
+    EXPECT_EQ(SplitCsvRow(csv[2]).back(), "mode;battery_current_ma;bobc_time_s");
+
+    const auto json = SplitLines(Cli({"--format", "json", path}).out);
+    ASSERT_EQ(json.size(), 2u);
+    EXPECT_NE(json[0].find(",\"suspect\":[]}"), std::string::npos);
+    EXPECT_NE(json[1].find(",\"suspect\":[\"mode\",\"battery_current_ma\",\"bobc_time_s\"]}"),
+              std::string::npos);
+
+    const auto table = SplitLines(Cli({"--format", "table", path}).out);
+    ASSERT_EQ(table.size(), 3u);
+    EXPECT_EQ(table[1].find('?'), std::string::npos);
+    EXPECT_NE(table[2].find(" ? "), std::string::npos);          // mode: failed and suspect
+    EXPECT_NE(table[2].find(" -1952.61? "), std::string::npos);  // current read as 8
+    EXPECT_NE(table[2].find(" 0? "), std::string::npos);         // time read up to the O
 }
 
 TEST_F(CliTest, FailedFieldsArePrintedEmptyNeverStale) {
@@ -210,7 +234,7 @@ TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
                            0),
               0u);
     EXPECT_NE(object.find(",\"bobc_time_s\":123456,\"fuse\":1,\"abnormality_status\":15,"
-                          "\"abnormality_counter\":10}"),
+                          "\"abnormality_counter\":10,\"suspect\":[\"data_type\"]}"),
               std::string::npos);
 }
 

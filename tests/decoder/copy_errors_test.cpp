@@ -1,0 +1,64 @@
+#include "copy_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace selvano {
+namespace {
+
+const std::string kFrame = "00001CC80800001E2401F0A00";
+
+std::string With(int first, const std::string& text) {
+    return std::string(kFrame).replace(static_cast<std::size_t>(first - 1), text.size(), text);
+}
+
+struct SuspectCase {
+    const char* what;
+    std::string line;
+    std::string suspect;  // SlotMask as bits, channel 8 first
+};
+
+void PrintTo(const SuspectCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SuspectFieldsOf : public testing::TestWithParam<SuspectCase> {};
+
+TEST_P(SuspectFieldsOf, MarksFieldsWithCharactersThatAreNoDigits) {
+    EXPECT_EQ(SuspectFields(GetParam().line).to_string(), GetParam().suspect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fields, SuspectFieldsOf,
+    testing::Values(SuspectCase{"clean frame", kFrame, "000000000"},
+                    SuspectCase{"unread characters do not count",
+                                With(1, "TTT").replace(23, 2, "NN"), "000000000"},
+                    SuspectCase{"letter as data type", With(4, "A"), "000000001"},
+                    SuspectCase{"hex letter as mode is no decimal digit", With(5, "F"),
+                                "000000010"},
+                    SuspectCase{"T in the current", With(8, "8T"), "000001000"},
+                    SuspectCase{"lower-case hex digits are digits", With(10, "ab"), "000000000"},
+                    SuspectCase{"marker inside the time field", With(12, "0X001234"), "000100000"},
+                    SuspectCase{"O for 0 in the counter", With(22, "O1"), "100000000"},
+                    SuspectCase{"non-ASCII character in the fuse",
+                                "00001CC80800001E240\xC3\xA9"
+                                "F0A00",
+                                "001000000"},
+                    SuspectCase{"tab in the status", With(21, "\t"), "010000000"}));
+
+TEST(SuspectReason, QuotesTheFieldAsReceived) {
+    const FrameField& current = kFrameFields[3];
+    EXPECT_EQ(SuspectReason(With(8, "8T"), current), "received \"8T\", not a hexadecimal number");
+    EXPECT_EQ(SuspectReason(kFrame, current), std::nullopt);
+    EXPECT_EQ(SuspectReason(With(4, "A"), kFrameFields[0]), "received \"A\", not a decimal digit");
+    EXPECT_EQ(SuspectReason(With(20, "N"), kFrameFields[6]),
+              "received \"N\", not a hexadecimal digit");
+    EXPECT_EQ(SuspectReason("00001CC80800001E240\xC3\xA9"
+                            "F0A00",
+                            kFrameFields[6]),
+              "received \"\xC3\xA9\", not a hexadecimal digit");
+}
+
+}  // namespace
+}  // namespace selvano
