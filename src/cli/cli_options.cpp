@@ -4,6 +4,7 @@ namespace selvano::cli {
 
 const char* const kUsage =
     "Usage: selvano-cli [--format csv|table|json] [FILE ...]\n"
+    "       selvano-cli [--format csv|table|json] --follow FILE\n"
     "Decodes the frame lines of SELVANO-II CW beacon logs.\n"
     "\n"
     "With no FILE, or when FILE is -, reads standard input.\n"
@@ -11,6 +12,8 @@ const char* const kUsage =
     "  -f, --format FORMAT  csv (default): a header row, then one row per frame\n"
     "                       json: one JSON object per line and frame\n"
     "                       table: aligned columns with units, as the window shows them\n"
+    "      --follow FILE    decode FILE, then keep decoding the lines appended to it\n"
+    "                       until interrupted (Ctrl+C), like tail -f\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
@@ -64,9 +67,23 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
                 return Failure("unknown format '" + name + "': choose csv, table or json");
             }
             options.format = *format;
+        } else if (argument == "--follow") {
+            if (i + 1 >= arguments.size()) {
+                return Failure("option '--follow' needs the file to follow");
+            }
+            options.follow = arguments[++i];
         } else {
             return Failure("unknown option '" + argument + "'");
         }
+    }
+    if (!options.follow.empty()) {
+        if (!options.inputs.empty()) {
+            return Failure("--follow takes one file and no other input");
+        }
+        if (options.follow == "-") {
+            return Failure("--follow needs a file; standard input cannot be followed");
+        }
+        return {options, {}};
     }
     if (options.inputs.empty()) {
         options.inputs.push_back("-");

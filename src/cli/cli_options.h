@@ -11,6 +11,7 @@ namespace selvano::cli {
 struct CliOptions {
     OutputFormat format = OutputFormat::Csv;
     std::vector<std::string> inputs;  // "-" is standard input
+    std::string follow;               // the log to follow, when set
     bool help = false;
     bool version = false;
 };

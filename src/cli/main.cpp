@@ -5,8 +5,12 @@
 #include <string>
 #include <vector>
 
+#include <chrono>
+#include <thread>
+
 #include "cli_options.h"
 #include "log_decoder.h"
+#include "log_follow.h"
 
 namespace {
 
@@ -42,9 +46,20 @@ int main(int argc, char** argv) {
     }
 
     OutputBuffer out(stdout);
-    const auto writer = MakeFrameWriter(options.format, options.inputs);
+    const auto writer = MakeFrameWriter(
+        options.format, options.follow.empty() ? options.inputs : std::vector{options.follow});
     writer->Begin(out.Text());
     LogDecoder decoder(*writer, out);
+
+    if (!options.follow.empty()) {
+        // Four looks a second: new frames show at once for a person watching, and an idle
+        // follow costs next to nothing.
+        const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+        std::string error;
+        FollowLog(options.follow, decoder, out, wait, error);
+        Complain("stopped following '" + options.follow + "': " + error);
+        return 1;
+    }
 
     int status = 0;
     for (const std::string& name : options.inputs) {

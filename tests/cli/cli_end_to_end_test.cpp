@@ -269,6 +269,38 @@ TEST_F(CliTest, UsageErrorsExitWithTwo) {
     EXPECT_EQ(Cli({"--bogus"}).status, 2);
 }
 
+TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
+    const std::string path = File("live.log", "QQ0QQ\n" + kFrame + "\n");
+    const std::string command = ShellQuoted(SELVANO_CLI_PATH) + " --follow " + ShellQuoted(path) +
+                                " 2>" + ShellQuoted((dir_ / "follow.err").string());
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    // Each read blocks until the program has printed the row: no sleeping here.
+    char row[512];
+    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
+    EXPECT_EQ(std::string(row), kHeader + "\n");
+    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
+    EXPECT_EQ(std::string(row).substr(0, path.size() + 5), path + ",2,1,");
+    std::ofstream(path, std::ios::app) << With(4, "7") << "\n";
+    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
+    EXPECT_EQ(std::string(row).substr(0, path.size() + 31), path + ",3,2," + With(4, "7") + ",");
+    fs::remove(path);
+    const int raw = ::pclose(pipe);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    std::ifstream err(dir_ / "follow.err");
+    const std::string message(std::istreambuf_iterator<char>(err), {});
+    EXPECT_NE(message.find("stopped following '" + path + "': No such file or directory"),
+              std::string::npos);
+}
+
+TEST_F(CliTest, FollowNeedsExactlyOneFile) {
+    EXPECT_EQ(Cli({"--follow"}).status, 2);
+    EXPECT_EQ(Cli({"--follow", "-"}).status, 2);
+    EXPECT_EQ(Cli({"--follow", "a.log", "b.log"}).status, 2);
+    const CliResult missing = Cli({"--follow", (dir_ / "none.log").string()});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos);
+}
+
 TEST_F(CliTest, HelpAndVersion) {
     const CliResult help = Cli({"--help"});
     EXPECT_EQ(help.status, 0);

@@ -1,0 +1,103 @@
+#include "log_follow.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "csv_writer.h"
+
+namespace selvano::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kFrame = "00001CC80800001E2401F0A00";
+
+// Runs FollowLog where each wait between polls performs the next step on the file instead
+// of sleeping; the last step must make the file vanish, which ends the following.
+class FollowLogTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("selvano-follow-cli-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        path_ = (dir_ / "live.log").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& text, std::ios::openmode mode = std::ios::trunc) {
+        std::ofstream(path_, std::ios::binary | std::ios::out | mode) << text;
+    }
+
+    // The CSV rows written (without header) after each step, and the final error.
+    std::vector<std::string> Follow(const std::vector<std::function<void()>>& steps,
+                                    std::string& error) {
+        std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
+        OutputBuffer out(sink.get());
+        CsvWriter writer;
+        LogDecoder decoder(writer, out);
+        std::vector<std::string> outputs;
+        std::size_t step = 0;
+        long seen = 0;
+        const auto collect = [&] {
+            std::fflush(sink.get());
+            const long end = std::ftell(sink.get());
+            std::string text(static_cast<std::size_t>(end - seen), '\0');
+            std::fseek(sink.get(), seen, SEEK_SET);
+            std::fread(text.data(), 1, text.size(), sink.get());
+            std::fseek(sink.get(), end, SEEK_SET);
+            seen = end;
+            outputs.push_back(text);
+        };
+        FollowLog(
+            path_, decoder, out,
+            [&] {
+                collect();
+                ASSERT_LT(step, steps.size()) << "the following did not stop";
+                steps[step++]();
+            },
+            error);
+        collect();
+        return outputs;
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+TEST_F(FollowLogTest, DecodesAppendedLinesOnceTheyAreComplete) {
+    Write("de SELVANO2\n" + kFrame + "\n" + kFrame.substr(0, 10));
+    std::string error;
+    const auto outputs =
+        Follow({[&] { Write(kFrame.substr(10) + "\r\n", std::ios::app); }, [&] {},  // nothing new
+                [&] { fs::remove(path_); }},
+               error);
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(outputs[0].substr(0, path_.size() + 5), path_ + ",2,1,");
+    EXPECT_EQ(outputs[0].find('\n'), outputs[0].size() - 1);  // the partial line waits
+    EXPECT_EQ(outputs[1].substr(0, path_.size() + 5), path_ + ",3,2,");
+    EXPECT_NE(outputs[1].find("," + kFrame + ","), std::string::npos);
+    EXPECT_EQ(outputs[2], "");
+    EXPECT_EQ(outputs[3], "");
+    EXPECT_EQ(error, "No such file or directory");
+}
+
+TEST_F(FollowLogTest, ShrunkFileStartsOverWithLineNumbersButFramesGoOn) {
+    Write("header line\nanother header\n" + kFrame + "\n");
+    std::string error;
+    const auto outputs = Follow({[&] { Write(kFrame + "\n"); }, [&] { fs::remove(path_); }}, error);
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[0].substr(0, path_.size() + 5), path_ + ",3,1,");
+    EXPECT_EQ(outputs[1].substr(0, path_.size() + 5), path_ + ",1,2,");
+}
+
+}  // namespace
+}  // namespace selvano::cli
