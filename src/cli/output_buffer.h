@@ -5,10 +5,11 @@
 
 namespace selvano::cli {
 
-// Collects output text and writes it in large blocks.
+// Collects output text and writes it in large blocks. Without a stream it keeps all the
+// text, for a caller that wants it whole.
 class OutputBuffer {
   public:
-    explicit OutputBuffer(std::FILE* stream) : stream_(stream) {}
+    explicit OutputBuffer(std::FILE* stream = nullptr) : stream_(stream) {}
     OutputBuffer(const OutputBuffer&) = delete;
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
@@ -16,13 +17,16 @@ class OutputBuffer {
 
     // Writes out what has gathered once there is enough of it.
     void MaybeFlush() {
-        if (text_.size() >= kBlockSize) {
+        if (stream_ != nullptr && text_.size() >= kBlockSize) {
             Flush();
         }
     }
 
     // Writes everything out; false when the stream reported an error.
     bool Flush() {
+        if (stream_ == nullptr) {
+            return true;
+        }
         if (!text_.empty()) {
             std::fwrite(text_.data(), 1, text_.size(), stream_);
             text_.clear();

@@ -65,6 +65,15 @@ class LineAssembler {
         partial_ += text.substr(start);
     }
 
+    // Hands out the partial line as the last line, when no more text will come.
+    template <typename Visit>
+    void Finish(Visit&& visit) {
+        if (!partial_.empty()) {
+            visit(std::string_view(partial_));
+            partial_.clear();
+        }
+    }
+
     // Forgets a partial line, when the text starts over.
     void Reset() { partial_.clear(); }
 

@@ -2,6 +2,7 @@
 
 #include "csv_writer.h"
 #include "json_writer.h"
+#include "text_to_csv.h"
 
 namespace selvano::cli {
 namespace {
@@ -39,6 +40,21 @@ TEST(JsonString, EscapesAndKeepsTheOutputValidUtf8) {
     EXPECT_EQ(Json("\xC3"), "\"\\ufffd\"");
     EXPECT_EQ(Json("\xC0\xAF"), "\"\\ufffd\\ufffd\"");
     EXPECT_EQ(Json("\xED\xA0\x80"), "\"\\ufffd\\ufffd\\ufffd\"");
+}
+
+TEST(TextToCsv, GivesTheRowsOfTheCommandLineForTextInMemory) {
+    const std::string frame = "00001CC80800001E2401F0A00";
+    std::string failed = frame;
+    failed[3] = 'A';
+    const std::string csv = TextToCsv("QQ0QQ\r\n" + frame + "\r\n" + failed, "pass.txt");
+    const std::string header = csv.substr(0, csv.find('\n') + 1);
+    EXPECT_EQ(header.rfind("file,line,frame,raw,data_type,", 0), 0u);
+    const std::string rows = csv.substr(header.size());
+    // The last line has no line end and still counts; its data type is empty, not 0.
+    EXPECT_EQ(rows.rfind("pass.txt,2,1," + frame + ",0,1,4,", 0), 0u);
+    EXPECT_NE(rows.find("\npass.txt,3,2," + failed + ",,1,4,"), std::string::npos);
+    EXPECT_EQ(rows.back(), '\n');
+    EXPECT_EQ(TextToCsv("", "x"), header);
 }
 
 }  // namespace

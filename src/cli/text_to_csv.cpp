@@ -1,0 +1,24 @@
+#include "text_to_csv.h"
+
+#include "csv_writer.h"
+#include "log_decoder.h"
+#include "log_follower.h"
+
+namespace selvano::cli {
+
+std::string TextToCsv(std::string_view text, std::string_view name) {
+    OutputBuffer out;
+    CsvWriter writer;
+    writer.Begin(out.Text());
+    LogDecoder decoder(writer, out);
+    LineAssembler lines;
+    std::uint64_t lineNumber = 0;
+    const auto decode = [&](std::string_view line) {
+        decoder.DecodeLine(line, name, ++lineNumber);
+    };
+    lines.Feed(text, decode);
+    lines.Finish(decode);
+    return std::move(out.Text());
+}
+
+}  // namespace selvano::cli
