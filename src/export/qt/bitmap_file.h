@@ -1,0 +1,18 @@
+// Writing a screenshot as a Windows bitmap.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+namespace selvano {
+
+struct FileWriteResult {
+    bool written = false;
+    QString reason;  // why not, in words for the operator
+};
+
+// Writes image to path as a 24-bit BMP. The file appears only once it is complete: a
+// failed write (missing folder, no permission, full disk) leaves no partial file.
+FileWriteResult WriteBitmap24(const QImage& image, const QString& path);
+
+}  // namespace selvano

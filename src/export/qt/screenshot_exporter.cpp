@@ -1,0 +1,83 @@
+#include "screenshot_exporter.h"
+
+#include <QDate>
+#include <QFileInfo>
+
+#include "bitmap_file.h"
+#include "converter_lookup.h"
+#include "export_texts.h"
+
+namespace selvano {
+
+namespace {
+
+QString Text(std::string_view text) {
+    return QString::fromUtf8(text.data(), text.size());
+}
+
+bool FileExists(const std::string& name) {
+    return QFileInfo::exists(QString::fromStdString(name));
+}
+
+CalendarDate LocalToday() {
+    const QDate today = QDate::currentDate();
+    return {today.year(), today.month(), today.day()};
+}
+
+}  // namespace
+
+ScreenshotEnvironment DefaultScreenshotEnvironment() {
+    return {LocalToday, FindConverterForThisProgram};
+}
+
+ScreenshotExporter::ScreenshotExporter(QWidget* canvas, ScreenshotReport& report,
+                                       ScreenshotEnvironment environment)
+    : canvas_(canvas), report_(report), environment_(std::move(environment)) {}
+
+void ScreenshotExporter::TakeScreenshot(QWidget& innerArea, const std::string& imagePath) {
+    const QImage& image = canvas_.Capture(innerArea);
+    const std::string bitmapName =
+        FreeScreenshotBitmapName(imagePath, environment_.today(), FileExists);
+
+    const FileWriteResult written = WriteBitmap24(image, QString::fromStdString(bitmapName));
+    if (!written.written) {
+        report_.ShowStatus(Text(BitmapNotSavedText(bitmapName)));
+        report_.ShowMessage(QMessageBox::Warning, Text(kExportErrorTitle),
+                            Text(BitmapNotSavedMessage(bitmapName, written.reason.toStdString())));
+        return;
+    }
+    report_.ShowStatus(Text(BitmapSavedText(bitmapName)));
+    StartConversion(bitmapName);
+}
+
+void ScreenshotExporter::StartConversion(const std::string& bitmapName) {
+    const QString converter = environment_.findConverter();
+    ScreenshotReport* report = &report_;
+    const auto converterMissing = [report] {
+        report->ShowMessage(QMessageBox::Information, Text(kExportErrorTitle),
+                            Text(kConverterNotFoundText));
+    };
+    if (converter.isEmpty()) {
+        converterMissing();
+        return;
+    }
+    // The converter gets the full path: a name made from a bare or relative prefix could
+    // otherwise begin with "-" and be read as an option.
+    const QString bitmapPath = QFileInfo(QString::fromStdString(bitmapName)).absoluteFilePath();
+    conversions_.Start(
+        converter, bitmapPath, [report, converterMissing, bitmapName](ConversionOutcome outcome) {
+            switch (outcome) {
+                case ConversionOutcome::NotStarted:
+                    converterMissing();
+                    break;
+                case ConversionOutcome::Converted:
+                    report->ShowStatus(Text(PngConvertedText(PngNameFor(bitmapName))));
+                    break;
+                case ConversionOutcome::Failed:
+                    report->ShowStatus(Text(PngConversionFailedText(bitmapName)));
+                    break;
+            }
+        });
+}
+
+}  // namespace selvano

@@ -1,0 +1,38 @@
+// What the lines of the settings file "conf.ini" do, as plain text processing.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace selvano {
+
+// The line sets the prefix of every screenshot file name (IMAGE_PATH=...).
+struct SetImagePath {
+    std::string value;
+    bool operator==(const SetImagePath&) const = default;
+};
+
+// The line shows or hides the screenshot button (SCREENSHOT=...).
+struct SetScreenshotButtonVisible {
+    bool visible = true;
+    bool operator==(const SetScreenshotButtonVisible&) const = default;
+};
+
+using SettingsEffect = std::variant<SetImagePath, SetScreenshotButtonVisible>;
+
+// The effect of one line (given without its line end), or nothing for a comment, a line
+// without "=" or an unknown key. The line is KEY=VALUE split at the first "="; spaces (and
+// only spaces) around key and value are dropped. Keys, and the SCREENSHOT value, are
+// compared in capitals (ASCII letters only); the IMAGE_PATH value keeps the case it was
+// written in, as file names may depend on it. Only a "#" as the very first character
+// makes a comment.
+std::optional<SettingsEffect> SettingsLineEffect(std::string_view line);
+
+// The effects of a sequence of lines, in the order the reader applies them.
+std::vector<SettingsEffect> SettingsEffects(std::span<const std::string> lines);
+
+}  // namespace selvano

@@ -1,0 +1,56 @@
+#include "bitmap_file.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "qt_printers.h"
+
+namespace selvano {
+namespace {
+
+TEST(WriteBitmap24, WritesA24BitBitmapOfTheImage) {
+    QTemporaryDir folder;
+    QImage image(5, 3, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30));
+    image.setPixelColor(4, 2, QColor(250, 0, 128));
+    const QString path = folder.filePath("shot.bmp");
+
+    ASSERT_TRUE(WriteBitmap24(image, path).written);
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_GE(bytes.size(), 54);
+    EXPECT_EQ(bytes.left(2), "BM");
+    EXPECT_EQ(qFromLittleEndian<quint16>(bytes.constData() + 28), 24);  // bits per pixel
+    const QImage back(path);
+    EXPECT_EQ(back.size(), QSize(5, 3));
+    EXPECT_EQ(back.pixelColor(0, 0), QColor(10, 200, 30));
+    EXPECT_EQ(back.pixelColor(4, 2), QColor(250, 0, 128));
+}
+
+TEST(WriteBitmap24, MissingFolderGivesTheReasonAndNoFile) {
+    QTemporaryDir folder;
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    const FileWriteResult result = WriteBitmap24(image, folder.filePath("gone/shot.bmp"));
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(WriteBitmap24, EmptyImageIsNotWritten) {
+    QTemporaryDir folder;
+    const FileWriteResult result = WriteBitmap24(QImage(), folder.filePath("shot.bmp"));
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_FALSE(QFile::exists(folder.filePath("shot.bmp")));
+}
+
+}  // namespace
+}  // namespace selvano

@@ -1,0 +1,80 @@
+#include "settings_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace selvano {
+namespace {
+
+struct LineCase {
+    const char* line;
+    std::optional<SettingsEffect> effect;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
+
+const SettingsEffect kShow = SetScreenshotButtonVisible{true};
+const SettingsEffect kHide = SetScreenshotButtonVisible{false};
+SettingsEffect Path(const char* value) {
+    return SetImagePath{value};
+}
+
+class SettingsLine : public testing::TestWithParam<LineCase> {};
+
+TEST_P(SettingsLine, HasTheExpectedEffect) {
+    EXPECT_EQ(SettingsLineEffect(GetParam().line), GetParam().effect);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ScreenshotKey, SettingsLine,
+    testing::Values(LineCase{"screenshot = yes", kShow}, LineCase{"SCREENSHOT=YES", kShow},
+                    LineCase{"Screenshot=Yes", kShow}, LineCase{"SCREENSHOT=NO", kHide},
+                    LineCase{"SCREENSHOT=", kHide}, LineCase{"SCREENSHOT=Y", kHide},
+                    LineCase{"SCREENSHOT=YES!", kHide},
+                    // only spaces are trimmed: a tab stays part of value or key
+                    LineCase{"SCREENSHOT=\tYES", kHide}, LineCase{"SCREENSHOT\t=YES", std::nullopt},
+                    LineCase{"SCREENSHOT=YES=NO", kHide}));
+
+INSTANTIATE_TEST_SUITE_P(
+    ImagePathKey, SettingsLine,
+    testing::Values(
+        // the value keeps the operator's capitals: folder names are case-sensitive
+        LineCase{"IMAGE_PATH = d:\\Sat Pics\\", Path("d:\\Sat Pics\\")},
+        LineCase{"image_path=/home/op/Shots/", Path("/home/op/Shots/")},
+        LineCase{"IMAGE_PATH=C:\\A=B\\", Path("C:\\A=B\\")},
+        LineCase{"IMAGE_PATH=C:\\SHOTS", Path("C:\\SHOTS")}, LineCase{"IMAGE_PATH=", Path("")},
+        LineCase{"IMAGE_PATH=   ", Path("")}, LineCase{"  IMAGE_PATH  =/x/", Path("/x/")},
+        LineCase{"IMAGE_PATH=\t/x/ ", Path("\t/x/")},
+        LineCase{"IMAGE_PATH=/données/Écran/", Path("/données/Écran/")}));
+
+INSTANTIATE_TEST_SUITE_P(
+    IgnoredLines, SettingsLine,
+    testing::Values(LineCase{"", std::nullopt}, LineCase{"#SCREENSHOT=NO", std::nullopt},
+                    LineCase{"# IMAGE_PATH=/x/", std::nullopt},
+                    // a "#" after a space is no comment: the key "#SCREENSHOT" is unknown
+                    LineCase{" #SCREENSHOT=NO", std::nullopt}, LineCase{"IMAGE_PATH", std::nullopt},
+                    LineCase{"SCREENSHOT NO", std::nullopt}, LineCase{"=YES", std::nullopt},
+                    LineCase{"IMAGEPATH=/x/", std::nullopt},
+                    LineCase{"IMAGE_PATH\t=/x/", std::nullopt},
+                    // capitals are made of a..z only: a dotless i does not become "I"
+                    LineCase{"\xC4\xB1mage_path=/x/", std::nullopt}));
+
+TEST(SettingsEffects, KeepFileOrderSoTheLastUsableLineWins) {
+    const std::vector<std::string> lines = {"SCREENSHOT=YES", "IMAGE_PATH=/a/", "# IMAGE_PATH=/c/",
+                                            "SCREENSHOT=NO",  "IMAGE_PATH",     "IMAGE_PATH=/b/"};
+    const std::vector<SettingsEffect> expected = {kShow, Path("/a/"), kHide, Path("/b/")};
+    EXPECT_EQ(SettingsEffects(lines), expected);
+}
+
+TEST(SettingsEffects, NoLinesNoEffects) {
+    EXPECT_TRUE(SettingsEffects({}).empty());
+}
+
+}  // namespace
+}  // namespace selvano
