@@ -18,6 +18,9 @@ Info::Info() : QWidget(nullptr), ui_(std::make_unique<Ui::Info>()) {
     link.setUnderline(true);
     ui_->Label4->setFont(link);
     ui_->Label5->setFont(link);
+    for (QLabel* label : findChildren<QLabel*>()) {
+        NarrowFontToFit(*label);
+    }
 
     Load();
 }

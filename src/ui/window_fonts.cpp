@@ -2,9 +2,12 @@
 
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
 #include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace selvano {
 
@@ -13,7 +16,7 @@ namespace {
 // A line edit keeps this many pixels between its frame and its text on either side.
 constexpr int kLineEditTextMargin = 2;
 
-int TextWidth(const QLineEdit& box) {
+int TextArea(const QLineEdit& box) {
     QStyleOptionFrame option;
     option.initFrom(&box);
     option.lineWidth =
@@ -21,6 +24,22 @@ int TextWidth(const QLineEdit& box) {
     const QRect contents = box.style()->subElementRect(QStyle::SE_LineEditContents, &option, &box);
     const QMargins margins = box.textMargins();
     return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
+}
+
+int TextArea(const QLabel& label) {
+    const QWidget* parent = label.parentWidget();
+    const int shown = parent != nullptr ? parent->width() - label.x() : label.width();
+    return std::min(label.width(), shown) - 2 * label.margin();
+}
+
+QFont NarrowedToFit(QFont font, const QString& sample, int width) {
+    for (const int stretch : {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed}) {
+        font.setStretch(stretch);
+        if (QFontMetrics(font).horizontalAdvance(sample) <= width) {
+            break;
+        }
+    }
+    return font;
 }
 
 }  // namespace
@@ -39,15 +58,11 @@ QFont FixedPitchFont(qreal points) {
 }
 
 void NarrowFontToFit(QLineEdit& box, const QString& sample) {
-    const int width = TextWidth(box);
-    QFont font = box.font();
-    for (const int stretch : {QFont::Unstretched, QFont::SemiCondensed, QFont::Condensed}) {
-        font.setStretch(stretch);
-        if (QFontMetrics(font).horizontalAdvance(sample) <= width) {
-            break;
-        }
-    }
-    box.setFont(font);
+    box.setFont(NarrowedToFit(box.font(), sample, TextArea(box)));
+}
+
+void NarrowFontToFit(QLabel& label) {
+    label.setFont(NarrowedToFit(label.font(), label.text(), TextArea(label)));
 }
 
 }  // namespace selvano

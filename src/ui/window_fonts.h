@@ -4,6 +4,7 @@
 
 #include <QFont>
 
+class QLabel;
 class QLineEdit;
 
 namespace selvano {
@@ -11,9 +12,14 @@ namespace selvano {
 QFont SansSerifFont(qreal points, QFont::Weight weight = QFont::Normal);
 QFont FixedPitchFont(qreal points);
 
-// Narrows the font of a small box, in steps down to condensed width, until sample fits in
-// it. The layout was drawn for a narrower face than many platforms' default sans-serif;
-// the point size stays.
+// The layout was drawn for a narrower face than many platforms' default sans-serif. These
+// narrow a control's font, in steps down to condensed width, until its text fits; the
+// point size stays.
+
+// For a box that is to hold texts as wide as sample.
 void NarrowFontToFit(QLineEdit& box, const QString& sample);
+
+// For a label's own text, in the part of the label that its window shows.
+void NarrowFontToFit(QLabel& label);
 
 }  // namespace selvano
