@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <fstream>
 
 #include "beacon_lines.h"
@@ -96,6 +97,31 @@ INSTANTIATE_TEST_SUITE_P(
         Place{"MSChart1", {120, 240, 8055, 3975}}, Place{"Command1", {120, 7680, 495, 255}},
         Place{"Label1", {720, 7680, 5775, 255}}, Place{"Text2", {6600, 7680, 615, 285}},
         Place{"HScroll1", {7320, 7680, 1095, 375}}));
+
+TEST_F(MainWindow, TabVisitsTheControlsInTheLayoutsOrder) {
+    QStringList expected = {"Text2",   "MSChart1", "HScroll1", "Option1_0",
+                            "Text1_0", "Text8",    "Text1_1",  "Option1_1"};
+    for (int k = 2; k <= 7; ++k) {
+        expected << QStringLiteral("Text1_%1").arg(k) << QStringLiteral("Option1_%1").arg(k);
+    }
+    expected << "Command1"
+             << "Option1_8"
+             << "Text1_8";
+
+    QStringList visited;
+    const QWidget* first = Text2();
+    const QWidget* widget = first;
+    do {
+        if (widget->focusPolicy() & Qt::TabFocus) {
+            visited << widget->objectName();
+        }
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    visited.erase(std::remove_if(visited.begin(), visited.end(),
+                                 [&](const QString& name) { return !expected.contains(name); }),
+                  visited.end());
+    EXPECT_EQ(visited, expected);
+}
 
 TEST_F(MainWindow, HasAFixedInnerAreaAndNoMaximizeButton) {
     const QWidget* inner = form.centralWidget();
