@@ -1,0 +1,37 @@
+// selvano-decoder [FILE]: the decoder window, opened on a beacon log when one is named.
+#include <QApplication>
+#include <QCommandLineParser>
+
+#include "app_state.h"
+#include "form1.h"
+#include "message_boxes.h"
+#include "window_placement.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("selvano-decoder"));
+    QApplication::setApplicationVersion(QStringLiteral(SELVANO_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("SELVANO-II CW telemetry decoder"));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Beacon log to open in the input box."),
+                                 QStringLiteral("[FILE]"));
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        parser.showHelp(2);
+    }
+
+    selvano::AppState state;
+    selvano::QtMessageBoxes messageBoxes;
+    selvano::Form1 form(state, messageBoxes);
+    selvano::CentreOnScreen(form);
+    form.show();
+    if (!files.isEmpty()) {
+        form.OpenBeaconLog(files.first());
+    }
+    return QApplication::exec();
+}

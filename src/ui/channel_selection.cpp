@@ -1,0 +1,94 @@
+#include "channel_selection.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QList>
+#include <QPalette>
+#include <QPointF>
+#include <QRadioButton>
+
+#include "history_chart.h"
+
+namespace selvano {
+
+namespace {
+
+void SetBackground(QLineEdit* box, const QColor& colour) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, colour);
+    box->setPalette(palette);
+}
+
+bool IsChannel(int n) {
+    return n >= 0 && n < kChannelCount;
+}
+
+}  // namespace
+
+QString ChartCaption(const ChannelInfo& channel) {
+    QString name = channel.Name;
+    while (name.endsWith(u' ')) {
+        name.chop(1);
+    }
+    if (channel.Unit.isEmpty()) {
+        return name;
+    }
+    return name + QStringLiteral(" [") + channel.Unit + u']';
+}
+
+ChannelSelection::ChannelSelection(const AppState& state, const PanelControls& controls,
+                                   QGroupBox* frame1, HistoryChart& chart)
+    : state_(state), controls_(controls), frame1_(frame1), chart_(chart) {
+    for (int n = 0; n < kChannelCount; ++n) {
+        QRadioButton* option = controls_.Option1[static_cast<std::size_t>(n)];
+        QObject::connect(option, &QRadioButton::clicked, option, [this, n] { OnOption1Click(n); });
+    }
+}
+
+void ChannelSelection::OnOption1Click(int n) {
+    if (!IsChannel(n)) {
+        return;
+    }
+    for (QLineEdit* box : controls_.Text1) {
+        SetBackground(box, kPlainBoxColour);
+    }
+    SetBackground(controls_.Text1[static_cast<std::size_t>(n)], kHighlightColour);
+    for (int i = 0; i < kChannelCount; ++i) {
+        if (i != n) {
+            controls_.Option1[static_cast<std::size_t>(i)]->setChecked(false);
+        }
+    }
+    ShowChannelChart(n);
+}
+
+void ChannelSelection::SelectChannel(int n) {
+    if (!IsChannel(n)) {
+        return;
+    }
+    // Checking from code raises no click, so the click handling runs here, once.
+    controls_.Option1[static_cast<std::size_t>(n)]->setChecked(true);
+    OnOption1Click(n);
+}
+
+void ChannelSelection::ShowChannelChart(int i) {
+    if (!IsChannel(i)) {
+        return;
+    }
+    frame1_->setTitle(ChartCaption(state_.Channels[static_cast<std::size_t>(i)]));
+    const int frameCount = state_.Telemetry.FrameCount;
+    if (frameCount <= 0) {
+        return;
+    }
+    QList<QPointF> points;
+    points.reserve(frameCount);
+    for (int j = 1; j <= frameCount; ++j) {
+        const FrameRecord* frame = state_.Telemetry.Frames.Find(j);
+        if (frame == nullptr) {
+            break;  // the decode never counts more frames than the store holds
+        }
+        points.append(QPointF(j, frame->Value[static_cast<std::size_t>(i)]));
+    }
+    chart_.Show(points);
+}
+
+}  // namespace selvano

@@ -1,0 +1,46 @@
+// Choosing the charted channel: the option buttons of the value panel, the highlight of the
+// chosen value box, the caption of the chart's frame and the chart itself.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include "app_state.h"
+#include "panel_controls.h"
+
+class QGroupBox;
+
+namespace selvano {
+
+class HistoryChart;
+
+inline const QColor kHighlightColour(255, 255, 192);
+inline const QColor kPlainBoxColour(255, 255, 255);
+
+// "Battery Voltage [V]", or the bare name for a channel without a unit.
+QString ChartCaption(const ChannelInfo& channel);
+
+class ChannelSelection {
+  public:
+    // Runs OnOption1Click(n) when the operator clicks Option1[n].
+    ChannelSelection(const AppState& state, const PanelControls& controls, QGroupBox* frame1,
+                     HistoryChart& chart);
+
+    // Highlights value box n, clears the other options and charts channel n.
+    void OnOption1Click(int n);
+
+    // Selects Option1[n] from code with the same effect as the operator's click.
+    void SelectChannel(int n);
+
+    // Captions the chart's frame for channel i and charts its value in frames 1 to
+    // FrameCount. Without frames the chart keeps what it shows.
+    void ShowChannelChart(int i);
+
+  private:
+    const AppState& state_;
+    const PanelControls& controls_;
+    QGroupBox* frame1_;
+    HistoryChart& chart_;
+};
+
+}  // namespace selvano

@@ -1,0 +1,155 @@
+#include "form1.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QLayout>
+
+#include "beacon_log_file.h"
+#include "decode_text.h"
+#include "message_boxes.h"
+#include "program_pictures.h"
+#include "text_box_lines.h"
+#include "ui_form1.h"
+#include "window_fonts.h"
+
+namespace selvano {
+
+namespace {
+
+std::unique_ptr<Ui::Form1> BuildForm(QMainWindow* window) {
+    auto ui = std::make_unique<Ui::Form1>();
+    ui->setupUi(window);
+    return ui;
+}
+
+PanelControls ControlsOf(const Ui::Form1& ui) {
+    return {
+        .Option1 = {ui.Option1_0, ui.Option1_1, ui.Option1_2, ui.Option1_3, ui.Option1_4,
+                    ui.Option1_5, ui.Option1_6, ui.Option1_7, ui.Option1_8},
+        .Text1 = {ui.Text1_0, ui.Text1_1, ui.Text1_2, ui.Text1_3, ui.Text1_4, ui.Text1_5,
+                  ui.Text1_6, ui.Text1_7, ui.Text1_8},
+        .Label2 = {ui.Label2_0, ui.Label2_1, ui.Label2_2, ui.Label2_3, ui.Label2_4, ui.Label2_5,
+                   ui.Label2_6, ui.Label2_7, nullptr},
+    };
+}
+
+}  // namespace
+
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
+    : QMainWindow(parent),
+      state_(state),
+      messageBoxes_(messageBoxes),
+      ui_(BuildForm(this)),
+      controls_(ControlsOf(*ui_)),
+      valuePanel_(state_, controls_, SystemDecimalMark()),
+      navigation_(state_, ui_->HScroll1, ui_->Text2, valuePanel_),
+      chart_(ui_->MSChart1),
+      selection_(state_, controls_, ui_->Frame1, chart_) {
+    // A fixed border with a minimize button and a close box, and no maximize button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    setWindowIcon(ProgramPicture());
+    ApplyFonts();
+
+    connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
+    connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
+    connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
+    ui_->centralWidget->installEventFilter(this);
+
+    Load();
+}
+
+Form1::~Form1() = default;
+
+void Form1::Load() {
+    valuePanel_.InitChannels();
+    const QString programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+    state_.ImagePath = programFolder + QDir::separator();
+    state_.ConfigPath = programFolder + QDir::separator() + QStringLiteral("conf.ini");
+    // ReadSettings and then PrepareCanvas run here, once both paths are known.
+}
+
+void Form1::ApplyFonts() {
+    // The window's own font; the chart's frame and the canvas use it.
+    setFont(SansSerifFont(9.75, QFont::Bold));
+    QFont menuFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    menuFont.setWeight(QFont::Normal);
+    ui_->menuBar->setFont(menuFont);
+    ui_->Text8->setFont(FixedPitchFont(9.0));
+    ui_->Frame2->setFont(SansSerifFont(8.25, QFont::Bold));
+    const QFont regular = SansSerifFont(8.25);
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+        controls_.Option1[i]->setFont(regular);
+        controls_.Text1[i]->setFont(regular);
+        if (QLabel* unitLabel = controls_.Label2[i]) {
+            unitLabel->setFont(regular);
+        }
+    }
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{ui_->Command1, ui_->Label1, ui_->Text2, ui_->HScroll1}) {
+        control->setFont(regular);
+    }
+    // The longest texts these boxes hold: eight binary digits, two-digit positions.
+    for (QLineEdit* box : controls_.Text1) {
+        NarrowFontToFit(*box, QStringLiteral("00000000"));
+    }
+    NarrowFontToFit(*ui_->Text2, IndicatorText(99, 99));
+}
+
+void Form1::DecodeText() {
+    const DecodeSummary summary = selvano::DecodeText(TextBoxLines(*ui_->Text8), state_.Telemetry);
+    ShowTruncationNote(summary);
+    navigation_.AfterDecode();
+    valuePanel_.ShowFrame(navigation_.Position());
+    selection_.SelectChannel(kChannelTemperature);
+    selection_.ShowChannelChart(kChannelTemperature);
+}
+
+void Form1::ShowTruncationNote(const DecodeSummary& summary) {
+    if (summary.Truncated()) {
+        truncationNote_ = QStringLiteral("Only the first %1 of %2 frames are shown")
+                              .arg(FrameStore::kCapacity)
+                              .arg(summary.frameLinesFound);
+        ui_->Label1->setText(truncationNote_);
+        return;
+    }
+    // Clear the note only while it is what the status line shows.
+    if (!truncationNote_.isEmpty() && ui_->Label1->text() == truncationNote_) {
+        ui_->Label1->clear();
+    }
+    truncationNote_.clear();
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->centralWidget && event->type() == QEvent::Resize) {
+        ApplyResizeRule();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void Form1::ApplyResizeRule() {
+    // The hidden canvas spans the inner area, below the menu bar.
+    ui_->Picture2->setGeometry(0, 0, ui_->centralWidget->width(), ui_->centralWidget->height());
+}
+
+void Form1::Exit() {
+    about_.Close();
+    QCoreApplication::exit(0);
+}
+
+void Form1::OpenBeaconLog(const QString& path) {
+    const BeaconLog log = ReadBeaconLog(path);
+    if (!log.read) {
+        messageBoxes_.Warning(this, QStringLiteral("Cannot open the beacon log"),
+                              QStringLiteral("The file \"%1\" could not be read: %2.")
+                                  .arg(QDir::toNativeSeparators(path), log.error));
+        return;
+    }
+    ui_->Text8->setPlainText(log.text);
+}
+
+}  // namespace selvano

@@ -1,0 +1,61 @@
+// The main window: the input box, the value panel, the frame navigation, the history chart,
+// the status line and the menus. It wires the views together; each view does its own work.
+#pragma once
+
+#include <QMainWindow>
+
+#include <memory>
+
+#include "about_window.h"
+#include "app_state.h"
+#include "channel_selection.h"
+#include "frame_navigation.h"
+#include "history_chart.h"
+#include "panel_controls.h"
+#include "value_panel.h"
+
+namespace Ui {
+class Form1;
+}
+
+namespace selvano {
+
+class MessageBoxes;
+struct DecodeSummary;
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // Builds the window and runs the start-up sequence; the caller shows it.
+    Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // Puts the text of a beacon log into the input box, which decodes it. A file that
+    // cannot be read is named in a message box, and the input box stays as it was.
+    void OpenBeaconLog(const QString& path);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void Load();
+    void ApplyFonts();
+    void DecodeText();
+    void ShowTruncationNote(const DecodeSummary& summary);
+    void ApplyResizeRule();
+    void Exit();
+
+    AppState& state_;
+    MessageBoxes& messageBoxes_;
+    std::unique_ptr<Ui::Form1> ui_;
+    PanelControls controls_;
+    ValuePanel valuePanel_;
+    FrameNavigation navigation_;
+    HistoryChart chart_;
+    ChannelSelection selection_;
+    AboutWindow about_;
+    QString truncationNote_;  // the note in Label1 about frames beyond the store, if shown
+};
+
+}  // namespace selvano

@@ -1,0 +1,116 @@
+#include "history_chart.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsLayout>
+#include <QLineSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+#include "window_fonts.h"
+
+namespace selvano {
+
+namespace {
+
+const QColor kLineColour(31, 78, 150);
+const QColor kGridColour(224, 224, 224);
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0).
+double NiceStep(double rough) {
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
+// Markers shrink as frames crowd together, so that 300 frames still read as one line.
+qreal MarkerSize(qsizetype points) {
+    if (points <= 30) {
+        return 7.0;
+    }
+    return points <= 100 ? 5.0 : 3.5;
+}
+
+void StyleAxis(QValueAxis* axis) {
+    axis->setLabelsFont(SansSerifFont(8.0));
+    axis->setTitleFont(SansSerifFont(8.0));
+    axis->setGridLineColor(kGridColour);
+    axis->setMinorTickCount(0);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(0.0);
+}
+
+// Labels fall on round numbers; the data keep a small margin to the plot's edges.
+void ScaleValueAxis(QValueAxis* axis, double lowest, double highest) {
+    const double span = highest - lowest;
+    const double margin = span > 0 ? span * 0.08 : std::max(std::fabs(lowest) * 0.05, 0.5);
+    const double low = lowest - margin;
+    const double high = highest + margin;
+    axis->setTickInterval(NiceStep((high - low) / 6.0));
+    axis->setRange(low, high);
+}
+
+void ScaleFrameAxis(QValueAxis* axis, int frames) {
+    axis->setTickInterval(FrameTickInterval(frames));
+    // Half a frame either side keeps the first and last markers inside the plot.
+    axis->setRange(0.5, frames + 0.5);
+}
+
+}  // namespace
+
+int FrameTickInterval(int frames) {
+    return std::max(1, static_cast<int>(NiceStep(std::max(frames, 1) / 10.0)));
+}
+
+HistoryChart::HistoryChart(QChartView* view)
+    : series_(new QLineSeries), frameAxis_(new QValueAxis), valueAxis_(new QValueAxis) {
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundRoundness(0);
+    chart->setMargins(QMargins(2, 6, 10, 2));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setAnimationOptions(QChart::NoAnimation);
+
+    series_->setPen(QPen(kLineColour, 2.0));
+    series_->setPointsVisible(true);
+    series_->setMarkerSize(MarkerSize(0));
+    chart->addSeries(series_);
+
+    StyleAxis(frameAxis_);
+    frameAxis_->setLabelFormat(QStringLiteral("%d"));
+    frameAxis_->setTitleText(QStringLiteral("Frame"));
+    StyleAxis(valueAxis_);
+    valueAxis_->setLabelFormat(QStringLiteral("%.10g"));
+    chart->addAxis(frameAxis_, Qt::AlignBottom);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    series_->attachAxis(frameAxis_);
+    series_->attachAxis(valueAxis_);
+
+    // Before the first decode: an empty plot over ten frames.
+    ScaleFrameAxis(frameAxis_, 10);
+    ScaleValueAxis(valueAxis_, 0.0, 1.0);
+
+    view->setChart(chart);  // the view owns the chart, the chart its series and axes
+    view->setRenderHint(QPainter::Antialiasing);
+}
+
+void HistoryChart::Show(const QList<QPointF>& points) {
+    if (points.isEmpty()) {
+        return;
+    }
+    const auto [lowest, highest] =
+        std::minmax_element(points.cbegin(), points.cend(),
+                            [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+    series_->setMarkerSize(MarkerSize(points.size()));
+    series_->replace(points);
+    ScaleFrameAxis(frameAxis_, static_cast<int>(points.size()));
+    ScaleValueAxis(valueAxis_, lowest->y(), highest->y());
+}
+
+}  // namespace selvano

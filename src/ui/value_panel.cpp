@@ -1,0 +1,62 @@
+#include "value_panel.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
+
+#include <utility>
+
+#include "value_text.h"
+
+namespace selvano {
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+ValuePanel::ValuePanel(AppState& state, const PanelControls& controls, std::string decimalMark)
+    : state_(state), controls_(controls), decimalMark_(std::move(decimalMark)) {}
+
+void ValuePanel::InitChannels() {
+    for (const FrameField& field : kFrameFields) {
+        ChannelInfo& channel = state_.Channels[static_cast<std::size_t>(field.slot)];
+        channel.Name = FromUtf8(field.name);
+        if (!field.unit.empty()) {
+            channel.Unit = FromUtf8(field.unit);
+        }
+    }
+    for (std::size_t i = 0; i < kChannelCount; ++i) {
+        controls_.Option1[i]->setText(state_.Channels[i].Name);
+        if (QLabel* unitLabel = controls_.Label2[i]) {
+            unitLabel->setText(state_.Channels[i].Unit);
+        }
+    }
+    for (std::size_t i = 0; i < 4; ++i) {
+        controls_.Text1[i]->clear();
+    }
+}
+
+bool ValuePanel::ShowFrame(int k) {
+    const FrameRecord* frame = state_.Telemetry.Frames.Find(k);
+    if (frame == nullptr) {
+        return false;
+    }
+    for (int i = 0; i < kChannelCount; ++i) {
+        const auto slot = static_cast<std::size_t>(i);
+        if (const auto text = ChannelText(i, frame->Value[slot], decimalMark_)) {
+            controls_.Text1[slot]->setText(QString::fromStdString(*text));
+        }
+    }
+    return true;
+}
+
+std::string SystemDecimalMark() {
+    return QLocale::system().decimalPoint().toStdString();
+}
+
+}  // namespace selvano

@@ -1,0 +1,166 @@
+#include <QChart>
+#include <QImage>
+#include <QPalette>
+#include <QTest>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+#include "beacon_lines.h"
+#include "channel_selection.h"
+#include "form1_fixture.h"
+#include "history_chart.h"
+
+namespace selvano {
+namespace {
+
+using ChannelChart = Form1Test;
+
+constexpr double kBatteryCurrentOf00 = -2083.3333333333335;  // 833.33 * (0 - 2.5)
+constexpr double kBatteryCurrentOf80 = 8.169934640522882;    // 833.33 * (128 / 51 - 2.5)
+constexpr double kBatteryCurrentOfCC = 1250.0;
+constexpr double kBatteryTempOf80 = 24.8976;
+constexpr double kBatteryTempOf40 = 49.32;
+
+QColor Background(const QLineEdit* box) {
+    return box->palette().color(QPalette::Base);
+}
+
+// Frames 1..count whose battery current cycles through the fields 00, 80 and CC.
+std::string CurrentCycle(int count) {
+    std::vector<std::string> lines;
+    const char* const currents[] = {"00", "80", "CC"};
+    for (int j = 1; j <= count; ++j) {
+        FrameFields fields;
+        fields.current = currents[(j - 1) % 3];
+        lines.push_back(FrameLine(fields));
+    }
+    return TextOf(lines);
+}
+
+TEST_F(ChannelChart, ClickHighlightsTheBoxCaptionsAndChartsTheChannelInFrameOrder) {
+    SetText8(CurrentCycle(25));
+    ClickOption(3);
+
+    EXPECT_TRUE(Option1(3)->isChecked());
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(Background(Text1(k)), k == 3 ? QColor(255, 255, 192) : QColor(Qt::white)) << k;
+        EXPECT_EQ(Option1(k)->isChecked(), k == 3) << k;
+    }
+    EXPECT_EQ(Frame1()->title(), "Battery Current [mA]");
+    const QList<QPointF> points = ChartPoints();
+    ASSERT_EQ(points.size(), 25);
+    const double expected[] = {kBatteryCurrentOf00, kBatteryCurrentOf80, kBatteryCurrentOfCC};
+    for (int j = 1; j <= 25; ++j) {
+        EXPECT_EQ(points[j - 1].x(), j);
+        EXPECT_NEAR(points[j - 1].y(), expected[(j - 1) % 3], 1e-9) << j;
+    }
+}
+
+TEST_F(ChannelChart, CaptionHasTheUnitInBracketsOnlyWhenThereIsOne) {
+    const std::pair<int, const char*> captions[] = {
+        {2, "Battery Voltage [V]"}, {5, "BOBC Time [s]"}, {6, "Fuse"}, {8, "Abnormality Counter"}};
+    for (const auto& [channel, caption] : captions) {
+        ClickOption(channel);
+        EXPECT_EQ(Frame1()->title(), caption);
+    }
+    EXPECT_EQ(ChartCaption({"Fuse   ", ""}), "Fuse");
+    EXPECT_EQ(ChartCaption({"Battery Temp  ", "C"}), "Battery Temp [C]");
+}
+
+TEST_F(ChannelChart, ClickBeforeAnyDecodeLeavesTheChartAsItIs) {
+    const auto* axis = qobject_cast<QValueAxis*>(MSChart1()->chart()->axes(Qt::Horizontal).at(0));
+    const double minimum = axis->min();
+    const double maximum = axis->max();
+    ClickOption(2);
+    EXPECT_EQ(Frame1()->title(), "Battery Voltage [V]");
+    EXPECT_EQ(Background(Text1(2)), QColor(255, 255, 192));
+    EXPECT_TRUE(ChartPoints().isEmpty());
+    EXPECT_EQ(axis->min(), minimum);
+    EXPECT_EQ(axis->max(), maximum);
+}
+
+TEST_F(ChannelChart, EveryDecodeChartsTheBatteryTemperature) {
+    FrameFields warm;
+    warm.thermistor = "40";
+    SetText8(TextOf({FrameLine({}), FrameLine(warm), FrameLine({})}));
+    EXPECT_TRUE(Option1(4)->isChecked());
+    EXPECT_EQ(Background(Text1(4)), QColor(255, 255, 192));
+    EXPECT_EQ(Background(Text1(0)), QColor(Qt::white));
+    EXPECT_EQ(Frame1()->title(), "Battery Temp [C]");
+    const QList<QPointF> points = ChartPoints();
+    ASSERT_EQ(points.size(), 3);
+    EXPECT_NEAR(points[0].y(), kBatteryTempOf80, 1e-4);
+    EXPECT_NEAR(points[1].y(), kBatteryTempOf40, 1e-2);
+    EXPECT_NEAR(points[2].y(), kBatteryTempOf80, 1e-4);
+}
+
+TEST_F(ChannelChart, AnEditAfterChoosingAnotherChannelBringsBackTheTemperature) {
+    SetText8(CurrentCycle(4));
+    ClickOption(2);
+    EXPECT_EQ(Frame1()->title(), "Battery Voltage [V]");
+
+    Text8()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Text8(), "qrm");
+    EXPECT_TRUE(Option1(4)->isChecked());
+    EXPECT_FALSE(Option1(2)->isChecked());
+    EXPECT_EQ(Background(Text1(2)), QColor(Qt::white));
+    EXPECT_EQ(Frame1()->title(), "Battery Temp [C]");
+    ASSERT_EQ(ChartPoints().size(), 4);
+    EXPECT_NEAR(ChartPoints()[3].y(), kBatteryTempOf80, 1e-4);
+}
+
+TEST_F(ChannelChart, DecodeWithoutFramesKeepsThePreviousPoints) {
+    SetText8(CurrentCycle(3));
+    ClickOption(3);
+    const QList<QPointF> currents = ChartPoints();
+
+    SetText8("de SELVANO2 hk\n");
+    EXPECT_EQ(Frame1()->title(), "Battery Temp [C]");
+    EXPECT_TRUE(Option1(4)->isChecked());
+    EXPECT_EQ(ChartPoints(), currents);
+}
+
+TEST_F(ChannelChart, HighlightShowsOnScreen) {
+    SetText8(TextOf({FrameLine({})}));
+    const QImage box = Text1(4)->grab().toImage();
+    EXPECT_EQ(box.pixelColor(box.width() - 5, box.height() / 2), QColor(255, 255, 192));
+}
+
+TEST(FrameTickInterval, LabelsAboutTenFrameNumbers) {
+    const std::pair<int, int> cases[] = {{1, 1}, {10, 1}, {17, 2}, {30, 5}, {100, 10}, {300, 50}};
+    for (const auto& [frames, interval] : cases) {
+        EXPECT_EQ(FrameTickInterval(frames), interval) << frames;
+    }
+}
+
+class ChartScale : public Form1Test, public testing::WithParamInterface<int> {};
+
+// Every point lies inside the plot, off its edges, for one frame as for 300.
+TEST_P(ChartScale, KeepsEveryPointInsideThePlot) {
+    const int frames = GetParam();
+    SetText8(CurrentCycle(frames));
+    ClickOption(3);
+    const QChart* chart = MSChart1()->chart();
+    const auto* x = qobject_cast<QValueAxis*>(chart->axes(Qt::Horizontal).at(0));
+    const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0));
+    EXPECT_LT(x->min(), 1.0);
+    EXPECT_GT(x->max(), frames);
+    EXPECT_LT(x->max(), frames + 1.0);
+    const double lowest = kBatteryCurrentOf00;
+    const double highest = frames == 1   ? kBatteryCurrentOf00
+                           : frames == 2 ? kBatteryCurrentOf80
+                                         : kBatteryCurrentOfCC;
+    EXPECT_LT(y->min(), lowest);
+    EXPECT_GT(y->max(), highest);
+    // A small margin: the data fill most of the plot's height.
+    const double room = std::max(highest - lowest, std::fabs(lowest));
+    EXPECT_GT(y->min(), lowest - 0.25 * room);
+    EXPECT_LT(y->max(), highest + 0.25 * room);
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ChartScale, testing::Values(1, 2, 300));
+
+}  // namespace
+}  // namespace selvano
