@@ -10,6 +10,7 @@
 #include "decode_text.h"
 #include "message_boxes.h"
 #include "program_pictures.h"
+#include "settings_file.h"
 #include "text_box_lines.h"
 #include "ui_form1.h"
 #include "window_fonts.h"
@@ -37,7 +38,8 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
 
 }  // namespace
 
-Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent,
+             const ProgramEnvironment& environment)
     : QMainWindow(parent),
       state_(state),
       messageBoxes_(messageBoxes),
@@ -46,7 +48,9 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
       valuePanel_(state_, controls_, SystemDecimalMark()),
       navigation_(state_, ui_->HScroll1, ui_->Text2, valuePanel_),
       chart_(ui_->MSChart1),
-      selection_(state_, controls_, ui_->Frame1, chart_) {
+      selection_(state_, controls_, ui_->Frame1, chart_),
+      screenshotReport_(ui_->Label1, messageBoxes_, this),
+      screenshots_(ui_->Picture2, screenshotReport_, environment.Screenshots) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -58,19 +62,30 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
     connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
+    connect(ui_->Command1, &QPushButton::clicked, this, [this] {
+        screenshots_.TakeScreenshot(*ui_->centralWidget, state_.ImagePath.toStdString());
+    });
     ui_->centralWidget->installEventFilter(this);
 
-    Load();
+    Load(environment.Paths);
 }
 
 Form1::~Form1() = default;
 
-void Form1::Load() {
+void Form1::Load(const ProgramPaths& paths) {
     valuePanel_.InitChannels();
-    const QString programFolder = QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
-    state_.ImagePath = programFolder + QDir::separator();
-    state_.ConfigPath = programFolder + QDir::separator() + QStringLiteral("conf.ini");
-    // ReadSettings and then PrepareCanvas run here, once both paths are known.
+    state_.ImagePath = QString::fromStdString(paths.ImagePath);
+    state_.ConfigPath = QString::fromStdString(paths.ConfigPath);
+    ReadSettings();
+    screenshots_.PrepareCanvas();
+}
+
+void Form1::ReadSettings() {
+    // Nothing about the file is reported: without one, the defaults stay.
+    ScreenshotSettings settings{state_.ImagePath.toStdString(), ui_->Command1->isVisibleTo(this)};
+    selvano::ReadSettings(state_.ConfigPath.toStdString(), settings);
+    state_.ImagePath = QString::fromStdString(settings.ImagePath);
+    ui_->Command1->setVisible(settings.ScreenshotButtonVisible);
 }
 
 void Form1::ApplyFonts() {

@@ -12,7 +12,10 @@
 #include "frame_navigation.h"
 #include "history_chart.h"
 #include "panel_controls.h"
+#include "program_environment.h"
+#include "screenshot_exporter.h"
 #include "value_panel.h"
+#include "window_screenshot_report.h"
 
 namespace Ui {
 class Form1;
@@ -28,7 +31,8 @@ class Form1 : public QMainWindow {
 
   public:
     // Builds the window and runs the start-up sequence; the caller shows it.
-    Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent = nullptr);
+    Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent = nullptr,
+          const ProgramEnvironment& environment = ProgramEnvironment::ThisProgram());
     ~Form1() override;
 
     // Puts the text of a beacon log into the input box, which decodes it. A file that
@@ -39,7 +43,8 @@ class Form1 : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Load();
+    void Load(const ProgramPaths& paths);
+    void ReadSettings();
     void ApplyFonts();
     void DecodeText();
     void ShowTruncationNote(const DecodeSummary& summary);
@@ -55,6 +60,8 @@ class Form1 : public QMainWindow {
     HistoryChart chart_;
     ChannelSelection selection_;
     AboutWindow about_;
+    WindowScreenshotReport screenshotReport_;
+    ScreenshotExporter screenshots_;
     QString truncationNote_;  // the note in Label1 about frames beyond the store, if shown
 };
 

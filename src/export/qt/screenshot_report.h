@@ -1,9 +1,7 @@
 // How the screenshot export talks to the operator.
 #pragma once
 
-#include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QString>
 
 namespace selvano {
@@ -19,20 +17,6 @@ class ScreenshotReport {
 
     // Shows a modal message box with one OK button and returns when it is closed.
     virtual void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text) = 0;
-};
-
-// The report of the real window: a status label and message boxes over a parent window.
-class StatusLabelReport : public ScreenshotReport {
-  public:
-    StatusLabelReport(QLabel* statusLine, QWidget* dialogParent)
-        : statusLine_(statusLine), dialogParent_(dialogParent) {}
-
-    void ShowStatus(const QString& text) override;
-    void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text) override;
-
-  private:
-    QPointer<QLabel> statusLine_;
-    QPointer<QWidget> dialogParent_;
 };
 
 }  // namespace selvano

@@ -1,0 +1,18 @@
+// What the main window takes from the machine it runs on: where the program lives, today's
+// date and the PNG converter. Tests hand in their own.
+#pragma once
+
+#include "program_paths.h"
+#include "screenshot_exporter.h"
+
+namespace selvano {
+
+struct ProgramEnvironment {
+    ProgramPaths Paths;                 // the settings file and the first screenshot folder
+    ScreenshotEnvironment Screenshots;  // today's date and the converter
+
+    // The folder of this program's executable, the local date, the converter beside it.
+    static ProgramEnvironment ThisProgram();
+};
+
+}  // namespace selvano
