@@ -81,7 +81,7 @@ class CliTest : public testing::Test {
                   const std::string& stdinFile = "/dev/null") {
         std::string command = ShellQuoted(SELVANO_CLI_PATH);
         for (const std::string& arg : args) {
-            command += " " + ShellQuoted(arg);
+            command.append(" ").append(ShellQuoted(arg));
         }
         const fs::path errFile = dir_ / "stderr.txt";
         command += " <" + ShellQuoted(stdinFile) + " 2>" + ShellQuoted(errFile.string());
