@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "digits.h"
+
 namespace selvano {
 
 namespace {
@@ -37,7 +39,7 @@ std::optional<double> Divide(double numerator, double denominator) {
 }  // namespace
 
 std::optional<double> DecimalDigit(std::string_view field) {
-    if (field.size() != 1 || field[0] < '0' || field[0] > '9') {
+    if (field.size() != 1 || !IsDecimalDigit(field[0])) {
         return std::nullopt;
     }
     return static_cast<double>(field[0] - '0');

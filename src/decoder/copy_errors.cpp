@@ -2,23 +2,18 @@
 
 #include <algorithm>
 
+#include "digits.h"
 #include "utf8.h"
 
 namespace selvano {
 
 namespace {
 
-bool IsDecimalDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-bool IsHexDigit(char c) {
-    return IsDecimalDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
-
 bool IsSuspect(std::string_view text, const FrameField& field) {
-    const auto isDigit = field.conversion == Conversion::DecimalDigit ? IsDecimalDigit : IsHexDigit;
-    return !std::all_of(text.begin(), text.end(), isDigit);
+    if (field.conversion == Conversion::DecimalDigit) {
+        return !std::all_of(text.begin(), text.end(), IsDecimalDigit);
+    }
+    return !std::all_of(text.begin(), text.end(), IsHexDigit);
 }
 
 // The field as received, with each character as the operator typed it (not the one-byte

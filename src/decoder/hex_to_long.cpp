@@ -1,22 +1,13 @@
 #include "hex_to_long.h"
 
+#include "digits.h"
+
 namespace selvano {
 
 namespace {
 
 char Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-int HexDigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const char u = Upper(c);
-    if (u >= 'A' && u <= 'F') {
-        return u - 'A' + 10;
-    }
-    return -1;
 }
 
 bool StartsWithMarker(std::string_view text, char first, char second) {

@@ -24,9 +24,6 @@ std::string WithDecimalMark(std::string text, std::string_view decimalMark) {
     return text;
 }
 
-// Whole numbers below this magnitude are written as integers; all channel values are.
-constexpr double kLargestPlainInteger = 1e15;
-
 }  // namespace
 
 std::string TwoDecimals(double value, std::string_view decimalMark) {
@@ -35,11 +32,6 @@ std::string TwoDecimals(double value, std::string_view decimalMark) {
 
 std::string GeneralNumber(double value, std::string_view decimalMark) {
     return WithDecimalMark(ToChars(value, std::chars_format::general, 15), decimalMark);
-}
-
-bool IsSmallWholeNumber(double value) {
-    return value > -kLargestPlainInteger && value < kLargestPlainInteger &&
-           static_cast<double>(static_cast<long long>(value)) == value;
 }
 
 void AppendExactNumber(std::string& out, double value) {

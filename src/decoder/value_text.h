@@ -22,7 +22,11 @@ std::string ExactNumber(double value);
 void AppendExactNumber(std::string& out, double value);
 
 // True for the whole numbers that ExactNumber writes as plain integers.
-bool IsSmallWholeNumber(double value);
+inline bool IsSmallWholeNumber(double value) {
+    constexpr double kLargestPlainInteger = 1e15;
+    return value > -kLargestPlainInteger && value < kLargestPlainInteger &&
+           static_cast<double>(static_cast<long long>(value)) == value;
+}
 
 // Eight binary digits of b, most significant first.
 std::string ByteToBinary(std::uint8_t b);
