@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,18 +64,8 @@ std::vector<std::string> SplitCsvRow(const std::string& row) {
 
 class CliTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("selvano-cli-test-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string File(const std::string& name, const std::string& content) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << content;
-        return path.string();
+        return folder_.Write(name, content);
     }
 
     // Runs the program with arguments and, when stdinFile is given, that file as input.
@@ -98,7 +90,8 @@ class CliTest : public testing::Test {
         return run;
     }
 
-    fs::path dir_;
+    selvano::testing_support::ScratchFolder folder_;
+    const fs::path& dir_ = folder_.Path();
 };
 
 TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {

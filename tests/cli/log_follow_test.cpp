@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "csv_writer.h"
+#include "scratch_folder.h"
 
 namespace selvano::cli {
 namespace {
@@ -24,17 +25,8 @@ const std::string kFrame = "00001CC80800001E2401F0A00";
 // of sleeping; the last step must make the file vanish, which ends the following.
 class FollowLogTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("selvano-follow-cli-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        path_ = (dir_ / "live.log").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const std::string& text, std::ios::openmode mode = std::ios::trunc) {
-        std::ofstream(path_, std::ios::binary | std::ios::out | mode) << text;
+        folder_.Write("live.log", text, mode);
     }
 
     // The CSV rows written (without header) after each step, and the final error.
@@ -69,8 +61,8 @@ class FollowLogTest : public testing::Test {
         return outputs;
     }
 
-    fs::path dir_;
-    std::string path_;
+    selvano::testing_support::ScratchFolder folder_;
+    const std::string path_ = (folder_.Path() / "live.log").string();
 };
 
 TEST_F(FollowLogTest, DecodesAppendedLinesOnceTheyAreComplete) {

@@ -1,5 +1,7 @@
 #include "log_follower.h"
 
+#include "scratch_folder.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -16,22 +18,14 @@ using Change = LogFollower::Change;
 
 class LogFollowerTest : public testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("selvano-follow-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        path_ = (dir_ / "live.log").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const std::string& text, std::ios::openmode mode = std::ios::trunc) {
-        std::ofstream(path_, std::ios::binary | std::ios::out | mode) << text;
+        folder_.Write("live.log", text, mode);
     }
     void Append(const std::string& text) { Write(text, std::ios::app); }
 
-    fs::path dir_;
-    std::string path_;
+    selvano::testing_support::ScratchFolder folder_;
+    const fs::path& dir_ = folder_.Path();
+    const std::string path_ = (dir_ / "live.log").string();
 };
 
 TEST_F(LogFollowerTest, HandsOutTheFileThenOnlyWhatWasAppended) {
