@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "file_dialogs.h"
 #include "form1.h"
 #include "message_boxes.h"
 
@@ -47,7 +48,8 @@ std::string BeaconText(int lines, int frames) {
 void TypeAtTheEnd(benchmark::State& state, const std::string& text, bool paint) {
     selvano::AppState appState;
     selvano::QtMessageBoxes messageBoxes;
-    selvano::Form1 form(appState, messageBoxes);
+    selvano::QtFileDialogs fileDialogs;
+    selvano::Form1 form(appState, messageBoxes, fileDialogs);
     form.show();
     auto* text8 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     text8->setPlainText(QString::fromStdString(text));

@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QLayout>
 
-#include "beacon_log_file.h"
 #include "decode_text.h"
 #include "message_boxes.h"
 #include "program_pictures.h"
@@ -37,7 +36,7 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
 
 }  // namespace
 
-Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QWidget* parent)
     : QMainWindow(parent),
       state_(state),
       messageBoxes_(messageBoxes),
@@ -46,7 +45,13 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
       valuePanel_(state_, controls_, SystemDecimalMark()),
       navigation_(state_, ui_->HScroll1, ui_->Text2, valuePanel_),
       chart_(ui_->MSChart1),
-      selection_(state_, controls_, ui_->Frame1, chart_) {
+      selection_(state_, controls_, ui_->Frame1, chart_),
+      logCommands_(state_, messageBoxes_, fileDialogs,
+                   {.window = this,
+                    .text8 = ui_->Text8,
+                    .label1 = ui_->Label1,
+                    .hScroll1 = ui_->HScroll1,
+                    .followItem = ui_->MenuFileFollow}) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -56,6 +61,11 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent)
     ApplyFonts();
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
+    connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
+    connect(ui_->MenuFileFollow, &QAction::triggered, this,
+            [this](bool checked) { logCommands_.Follow(checked); });
+    connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
+            [this] { logCommands_.ExportCsv(); });
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
     connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
     ui_->centralWidget->installEventFilter(this);
@@ -142,14 +152,7 @@ void Form1::Exit() {
 }
 
 void Form1::OpenBeaconLog(const QString& path) {
-    const BeaconLog log = ReadBeaconLog(path);
-    if (!log.read) {
-        messageBoxes_.Warning(this, QStringLiteral("Cannot open the beacon log"),
-                              QStringLiteral("The file \"%1\" could not be read: %2.")
-                                  .arg(QDir::toNativeSeparators(path), log.error));
-        return;
-    }
-    ui_->Text8->setPlainText(log.text);
+    logCommands_.Open(path);
 }
 
 }  // namespace selvano

@@ -11,6 +11,7 @@
 #include "channel_selection.h"
 #include "frame_navigation.h"
 #include "history_chart.h"
+#include "log_commands.h"
 #include "panel_controls.h"
 #include "value_panel.h"
 
@@ -20,6 +21,7 @@ class Form1;
 
 namespace selvano {
 
+class FileDialogs;
 class MessageBoxes;
 struct DecodeSummary;
 
@@ -28,11 +30,13 @@ class Form1 : public QMainWindow {
 
   public:
     // Builds the window and runs the start-up sequence; the caller shows it.
-    Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent = nullptr);
+    Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+          QWidget* parent = nullptr);
     ~Form1() override;
 
-    // Puts the text of a beacon log into the input box, which decodes it. A file that
-    // cannot be read is named in a message box, and the input box stays as it was.
+    // Puts the text of a beacon log into the input box, which decodes it, as File > Open...
+    // does. A file that cannot be read is named in a message box, and the input box stays
+    // as it was.
     void OpenBeaconLog(const QString& path);
 
   protected:
@@ -55,6 +59,7 @@ class Form1 : public QMainWindow {
     HistoryChart chart_;
     ChannelSelection selection_;
     AboutWindow about_;
+    LogCommands logCommands_;
     QString truncationNote_;  // the note in Label1 about frames beyond the store, if shown
 };
 

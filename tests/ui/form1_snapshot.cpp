@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "app_state.h"
+#include "file_dialogs.h"
 #include "form1.h"
 #include "info_window.h"
 #include "message_boxes.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     }
     selvano::AppState state;
     PrintedMessageBoxes messageBoxes;
-    selvano::Form1 form(state, messageBoxes);
+    selvano::QtFileDialogs fileDialogs;  // the tool opens no menu
+    selvano::Form1 form(state, messageBoxes, fileDialogs);
     form.show();
     form.OpenBeaconLog(arguments.at(1));
     if (arguments.size() > 3) {
