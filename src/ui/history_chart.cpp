@@ -40,9 +40,9 @@ qreal MarkerSize(qsizetype points) {
     return points <= 100 ? 5.0 : 3.5;
 }
 
-// A copy-error marker stands out around the frame's own marker.
+// A copy-error marker covers the frame's own marker and stands out around it.
 qreal SuspectMarkerSize(qsizetype points) {
-    return MarkerSize(points) + 6.0;
+    return MarkerSize(points) * 2.4;
 }
 
 void StyleAxis(QValueAxis* axis) {
@@ -94,7 +94,7 @@ HistoryChart::HistoryChart(QChartView* view)
     chart->addSeries(series_);
 
     // Added after the line, so drawn over it.
-    suspect_->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
+    suspect_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
     suspect_->setMarkerSize(SuspectMarkerSize(0));
     suspect_->setColor(kSuspectFill);
     suspect_->setBorderColor(kSuspectBorder);

@@ -154,5 +154,19 @@ TEST_F(CopyErrorMarks, ChartMarkersDifferFromTheFramesOwnAndNoLegendShows) {
     }
 }
 
+// The marker is drawn over the frame's own marker, not hidden under it.
+TEST_F(CopyErrorMarks, ChartMarkerShowsOnScreen) {
+    form.OpenBeaconLog(kSampleLog);
+    ClickOption(3);
+    QChartView* view = MSChart1();
+    QChart* chart = view->chart();
+    const QPointF inChart = chart->mapToPosition(ChartPoints()[7], chart->series().front());
+    const QPoint inView = view->mapFromScene(chart->mapToScene(inChart));
+    const QImage image = view->grab().toImage();
+    const QColor centre = image.pixelColor(inView);
+    EXPECT_GT(centre.red(), 150) << centre.name().toStdString();
+    EXPECT_LT(centre.blue(), 90) << centre.name().toStdString();
+}
+
 }  // namespace
 }  // namespace selvano

@@ -1,9 +1,10 @@
-// form1_snapshot LOG PNG [CHANNEL [ABOUT_PNG]]: renders the main window with a beacon log
-// decoded (and optionally another channel clicked) into a PNG file, and the about window
-// into another, to look at the layout without a display.
+// form1_snapshot [--frame=N] LOG PNG [CHANNEL [ABOUT_PNG]]: renders the main window with a
+// beacon log decoded (optionally with another channel clicked and frame N shown) into a
+// PNG file, and the about window into another, to look at the layout without a display.
 #include <QApplication>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <cstdio>
 
@@ -38,9 +39,19 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const QString frameOption = QStringLiteral("--frame=");
+    int frame = 0;
+    for (auto argument = arguments.begin(); argument != arguments.end();) {
+        if (argument->startsWith(frameOption)) {
+            frame = argument->mid(frameOption.size()).toInt();
+            argument = arguments.erase(argument);
+        } else {
+            ++argument;
+        }
+    }
     if (arguments.size() < 3) {
-        std::fputs("usage: form1_snapshot LOG PNG [CHANNEL [ABOUT_PNG]]\n", stderr);
+        std::fputs("usage: form1_snapshot [--frame=N] LOG PNG [CHANNEL [ABOUT_PNG]]\n", stderr);
         return 2;
     }
     selvano::AppState state;
@@ -54,6 +65,9 @@ int main(int argc, char** argv) {
         if (auto* button = form.findChild<QRadioButton*>(option)) {
             button->click();
         }
+    }
+    if (frame > 0) {
+        form.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(frame);
     }
     QApplication::processEvents();
     if (!form.grab().save(arguments.at(2))) {
