@@ -92,6 +92,17 @@ TEST_F(FollowLog, AppendsWhatTheFileGainsOnceAPollAPartialLineIncluded) {
     EXPECT_EQ(Text8()->toPlainText(), expected);
 }
 
+TEST_F(FollowLog, ACharacterSplitBetweenTwoLooksArrivesWhole) {
+    WriteFile(log, "de QQ0QQ ");
+    ChooseToFollow(log);
+    const std::string e = "\xC3\xA9";  // U+00E9 in UTF-8
+    AppendToFile(log, "73 " + e.substr(0, 1));
+    Poll();
+    AppendToFile(log, e.substr(1) + "\n");
+    Poll();
+    EXPECT_EQ(Text8()->toPlainText(), QStringLiteral("de QQ0QQ 73 \u00E9\n"));
+}
+
 TEST_F(FollowLog, TheNewestFrameIsShownOnlyWhenThePositionWasOnTheLastOne) {
     WriteFile(log, TextOf(CountedFrames(3)));
     ChooseToFollow(log);
