@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app_state.h"
+#include "file_dialogs.h"
 #include "form1.h"
 #include "message_boxes.h"
 
@@ -31,12 +32,22 @@ std::string FrameLine(int n) {
 }
 
 // A text of `lines` lines, `frames` of them frame lines spread evenly, each ended by CR LF.
-std::string BeaconText(int lines, int frames) {
+// Every copyErrorEvery-th frame (none for 0) has a copy error in its temperature field, the
+// channel that every refresh charts.
+std::string BeaconText(int lines, int frames, int copyErrorEvery = 0) {
     std::string text;
     int frame = 0;
     for (int n = 0; n < lines; ++n) {
         const bool frameLine = (n + 1) * frames / lines != n * frames / lines;
-        text += frameLine ? FrameLine(++frame) : "de SELVANO2 hk";
+        if (frameLine) {
+            std::string line = FrameLine(++frame);
+            if (copyErrorEvery > 0 && frame % copyErrorEvery == 0) {
+                line[10] = 'T';
+            }
+            text += line;
+        } else {
+            text += "de SELVANO2 hk";
+        }
         text += "\r\n";
     }
     return text;
@@ -47,7 +58,8 @@ std::string BeaconText(int lines, int frames) {
 void TypeAtTheEnd(benchmark::State& state, const std::string& text, bool paint) {
     selvano::AppState appState;
     selvano::QtMessageBoxes messageBoxes;
-    selvano::Form1 form(appState, messageBoxes);
+    selvano::QtFileDialogs fileDialogs;
+    selvano::Form1 form(appState, messageBoxes, fileDialogs);
     form.show();
     auto* text8 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     text8->setPlainText(QString::fromStdString(text));
@@ -74,6 +86,12 @@ void BM_Refresh300Frames(benchmark::State& state) {
 }
 BENCHMARK(BM_Refresh300Frames)->Unit(benchmark::kMillisecond);
 
+// Copy errors in every tenth frame, and in every frame: the chart marks each of them.
+void BM_Refresh300FramesWithCopyErrors(benchmark::State& state) {
+    TypeAtTheEnd(state, BeaconText(300, 300, static_cast<int>(state.range(0))), false);
+}
+BENCHMARK(BM_Refresh300FramesWithCopyErrors)->Arg(10)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // The most lines a text may hold; 300 of them frames.
 void BM_Refresh32768Lines(benchmark::State& state) {
     TypeAtTheEnd(state, BeaconText(32768, 300), false);
@@ -85,6 +103,14 @@ void BM_RefreshAndPaint300Frames(benchmark::State& state) {
     TypeAtTheEnd(state, BeaconText(300, 300), true);
 }
 BENCHMARK(BM_RefreshAndPaint300Frames)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshAndPaint300FramesWithCopyErrors(benchmark::State& state) {
+    TypeAtTheEnd(state, BeaconText(300, 300, static_cast<int>(state.range(0))), true);
+}
+BENCHMARK(BM_RefreshAndPaint300FramesWithCopyErrors)
+    ->Arg(10)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_RefreshAndPaint32768Lines(benchmark::State& state) {
     TypeAtTheEnd(state, BeaconText(32768, 300), true);

@@ -3,6 +3,7 @@
 #include <QCommandLineParser>
 
 #include "app_state.h"
+#include "file_dialogs.h"
 #include "form1.h"
 #include "message_boxes.h"
 #include "window_placement.h"
@@ -27,7 +28,8 @@ int main(int argc, char** argv) {
 
     selvano::AppState state;
     selvano::QtMessageBoxes messageBoxes;
-    selvano::Form1 form(state, messageBoxes);
+    selvano::QtFileDialogs fileDialogs;
+    selvano::Form1 form(state, messageBoxes, fileDialogs);
     selvano::CentreOnScreen(form);
     form.show();
     if (!files.isEmpty()) {

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QRadioButton>
 
+#include "copy_errors.h"
 #include "history_chart.h"
 
 namespace selvano {
@@ -79,16 +80,21 @@ void ChannelSelection::ShowChannelChart(int i) {
     if (frameCount <= 0) {
         return;
     }
+    const auto channel = static_cast<std::size_t>(i);
     QList<QPointF> points;
+    QList<QPointF> suspect;
     points.reserve(frameCount);
     for (int j = 1; j <= frameCount; ++j) {
         const FrameRecord* frame = state_.Telemetry.Frames.Find(j);
         if (frame == nullptr) {
             break;  // the decode never counts more frames than the store holds
         }
-        points.append(QPointF(j, frame->Value[static_cast<std::size_t>(i)]));
+        points.append(QPointF(j, frame->Value[channel]));
+        if (SuspectFields(frame->RawText).test(channel)) {
+            suspect.append(points.back());
+        }
     }
-    chart_.Show(points);
+    chart_.Show(points, suspect);
 }
 
 }  // namespace selvano

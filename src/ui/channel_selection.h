@@ -33,7 +33,8 @@ class ChannelSelection {
     void SelectChannel(int n);
 
     // Captions the chart's frame for channel i and charts its value in frames 1 to
-    // FrameCount. Without frames the chart keeps what it shows.
+    // FrameCount, marking the frames whose field of channel i holds a copy error. Without
+    // frames the chart keeps what it shows.
     void ShowChannelChart(int i);
 
   private:

@@ -6,7 +6,6 @@
 #include <QFontDatabase>
 #include <QLayout>
 
-#include "beacon_log_file.h"
 #include "decode_text.h"
 #include "message_boxes.h"
 #include "program_pictures.h"
@@ -38,7 +37,7 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
 
 }  // namespace
 
-Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent,
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QWidget* parent,
              const ProgramEnvironment& environment)
     : QMainWindow(parent),
       state_(state),
@@ -50,7 +49,13 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent,
       chart_(ui_->MSChart1),
       selection_(state_, controls_, ui_->Frame1, chart_),
       screenshotReport_(ui_->Label1, messageBoxes_, this),
-      screenshots_(ui_->Picture2, screenshotReport_, environment.Screenshots) {
+      screenshots_(ui_->Picture2, screenshotReport_, environment.Screenshots),
+      logCommands_(state_, messageBoxes_, fileDialogs,
+                   {.window = this,
+                    .text8 = ui_->Text8,
+                    .label1 = ui_->Label1,
+                    .hScroll1 = ui_->HScroll1,
+                    .followItem = ui_->MenuFileFollow}) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -60,6 +65,11 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent,
     ApplyFonts();
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
+    connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
+    connect(ui_->MenuFileFollow, &QAction::triggered, this,
+            [this](bool checked) { logCommands_.Follow(checked); });
+    connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
+            [this] { logCommands_.ExportCsv(); });
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
     connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
     connect(ui_->Command1, &QPushButton::clicked, this, [this] {
@@ -157,14 +167,7 @@ void Form1::Exit() {
 }
 
 void Form1::OpenBeaconLog(const QString& path) {
-    const BeaconLog log = ReadBeaconLog(path);
-    if (!log.read) {
-        messageBoxes_.Warning(this, QStringLiteral("Cannot open the beacon log"),
-                              QStringLiteral("The file \"%1\" could not be read: %2.")
-                                  .arg(QDir::toNativeSeparators(path), log.error));
-        return;
-    }
-    ui_->Text8->setPlainText(log.text);
+    logCommands_.Open(path);
 }
 
 }  // namespace selvano

@@ -11,6 +11,7 @@
 #include "channel_selection.h"
 #include "frame_navigation.h"
 #include "history_chart.h"
+#include "log_commands.h"
 #include "panel_controls.h"
 #include "program_environment.h"
 #include "screenshot_exporter.h"
@@ -23,6 +24,7 @@ class Form1;
 
 namespace selvano {
 
+class FileDialogs;
 class MessageBoxes;
 struct DecodeSummary;
 
@@ -31,12 +33,14 @@ class Form1 : public QMainWindow {
 
   public:
     // Builds the window and runs the start-up sequence; the caller shows it.
-    Form1(AppState& state, MessageBoxes& messageBoxes, QWidget* parent = nullptr,
+    Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+          QWidget* parent = nullptr,
           const ProgramEnvironment& environment = ProgramEnvironment::ThisProgram());
     ~Form1() override;
 
-    // Puts the text of a beacon log into the input box, which decodes it. A file that
-    // cannot be read is named in a message box, and the input box stays as it was.
+    // Puts the text of a beacon log into the input box, which decodes it, as File > Open...
+    // does. A file that cannot be read is named in a message box, and the input box stays
+    // as it was.
     void OpenBeaconLog(const QString& path);
 
   protected:
@@ -62,6 +66,7 @@ class Form1 : public QMainWindow {
     AboutWindow about_;
     WindowScreenshotReport screenshotReport_;
     ScreenshotExporter screenshots_;
+    LogCommands logCommands_;
     QString truncationNote_;  // the note in Label1 about frames beyond the store, if shown
 };
 

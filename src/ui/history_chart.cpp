@@ -4,6 +4,7 @@
 #include <QChartView>
 #include <QGraphicsLayout>
 #include <QLineSeries>
+#include <QScatterSeries>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -17,6 +18,8 @@ namespace {
 
 const QColor kLineColour(31, 78, 150);
 const QColor kGridColour(224, 224, 224);
+const QColor kSuspectFill(220, 0, 0);
+const QColor kSuspectBorder(128, 0, 0);
 
 // The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0).
 double NiceStep(double rough) {
@@ -35,6 +38,11 @@ qreal MarkerSize(qsizetype points) {
         return 7.0;
     }
     return points <= 100 ? 5.0 : 3.5;
+}
+
+// A copy-error marker covers the frame's own marker and stands out around it.
+qreal SuspectMarkerSize(qsizetype points) {
+    return MarkerSize(points) * 2.4;
 }
 
 void StyleAxis(QValueAxis* axis) {
@@ -69,7 +77,10 @@ int FrameTickInterval(int frames) {
 }
 
 HistoryChart::HistoryChart(QChartView* view)
-    : series_(new QLineSeries), frameAxis_(new QValueAxis), valueAxis_(new QValueAxis) {
+    : series_(new QLineSeries),
+      suspect_(new QScatterSeries),
+      frameAxis_(new QValueAxis),
+      valueAxis_(new QValueAxis) {
     auto* chart = new QChart;
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
@@ -82,6 +93,13 @@ HistoryChart::HistoryChart(QChartView* view)
     series_->setMarkerSize(MarkerSize(0));
     chart->addSeries(series_);
 
+    // Added after the line, so drawn over it.
+    suspect_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
+    suspect_->setMarkerSize(SuspectMarkerSize(0));
+    suspect_->setColor(kSuspectFill);
+    suspect_->setBorderColor(kSuspectBorder);
+    chart->addSeries(suspect_);
+
     StyleAxis(frameAxis_);
     frameAxis_->setLabelFormat(QStringLiteral("%d"));
     frameAxis_->setTitleText(QStringLiteral("Frame"));
@@ -89,8 +107,10 @@ HistoryChart::HistoryChart(QChartView* view)
     valueAxis_->setLabelFormat(QStringLiteral("%.10g"));
     chart->addAxis(frameAxis_, Qt::AlignBottom);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
-    series_->attachAxis(frameAxis_);
-    series_->attachAxis(valueAxis_);
+    for (QAbstractSeries* series : chart->series()) {
+        series->attachAxis(frameAxis_);
+        series->attachAxis(valueAxis_);
+    }
 
     // Before the first decode: an empty plot over ten frames.
     ScaleFrameAxis(frameAxis_, 10);
@@ -100,7 +120,7 @@ HistoryChart::HistoryChart(QChartView* view)
     view->setRenderHint(QPainter::Antialiasing);
 }
 
-void HistoryChart::Show(const QList<QPointF>& points) {
+void HistoryChart::Show(const QList<QPointF>& points, const QList<QPointF>& suspect) {
     if (points.isEmpty()) {
         return;
     }
@@ -109,6 +129,8 @@ void HistoryChart::Show(const QList<QPointF>& points) {
                             [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
     series_->setMarkerSize(MarkerSize(points.size()));
     series_->replace(points);
+    suspect_->setMarkerSize(SuspectMarkerSize(points.size()));
+    suspect_->replace(suspect);
     ScaleFrameAxis(frameAxis_, static_cast<int>(points.size()));
     ScaleValueAxis(valueAxis_, lowest->y(), highest->y());
 }

@@ -1,5 +1,6 @@
 // The history chart MSChart1: one channel's value in every decoded frame, as a line with a
-// marker on each frame, over frame numbers.
+// marker on each frame, over frame numbers. Frames whose field holds a copy error carry a
+// second, red marker on top.
 #pragma once
 
 #include <QList>
@@ -7,21 +8,25 @@
 
 class QChartView;
 class QLineSeries;
+class QScatterSeries;
 class QValueAxis;
 
 namespace selvano {
 
 class HistoryChart {
   public:
-    // Gives view a chart with one line series, no title and no legend.
+    // Gives view a chart with the line of values and the copy-error markers, no title and
+    // no legend.
     explicit HistoryChart(QChartView* view);
 
-    // Replaces all points at once with points (x the frame number 1..n, y the value) and
-    // scales both axes to them. An empty list leaves the chart as it is.
-    void Show(const QList<QPointF>& points);
+    // Replaces all points at once with points (x the frame number 1..n, y the value),
+    // marks the ones in suspect (a subset of points) as copy errors, and scales both axes
+    // to the points. An empty list of points leaves the chart as it is.
+    void Show(const QList<QPointF>& points, const QList<QPointF>& suspect);
 
   private:
     QLineSeries* series_;
+    QScatterSeries* suspect_;
     QValueAxis* frameAxis_;
     QValueAxis* valueAxis_;
 };

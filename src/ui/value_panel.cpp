@@ -7,6 +7,7 @@
 
 #include <utility>
 
+#include "copy_error_marks.h"
 #include "value_text.h"
 
 namespace selvano {
@@ -52,6 +53,7 @@ bool ValuePanel::ShowFrame(int k) {
             controls_.Text1[slot]->setText(QString::fromStdString(*text));
         }
     }
+    MarkCopyErrors(controls_.Text1, frame->RawText);
     return true;
 }
 

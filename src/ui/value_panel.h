@@ -18,9 +18,9 @@ class ValuePanel {
     // labels with the units, and empties the value boxes of channels 0 to 3.
     void InitChannels();
 
-    // Writes the values of frame k into the value boxes. Boxes 0 and 1 keep their text for
-    // values without a text of their own. Returns false, with nothing written, when the
-    // store has no frame k.
+    // Writes the values of frame k into the value boxes and marks the boxes of fields with
+    // copy errors. Boxes 0 and 1 keep their text for values without a text of their own.
+    // Returns false, with nothing written, when the store has no frame k.
     bool ShowFrame(int k);
 
   private:

@@ -4,6 +4,8 @@
 #include <QChart>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLineSeries>
+#include <QScatterSeries>
 #include <QTest>
 
 namespace selvano {
@@ -27,13 +29,31 @@ void Form1Test::ClickOption(int k) const {
     QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(6, option->height() / 2));
 }
 
-QList<QPointF> Form1Test::ChartPoints() const {
-    const auto series = MSChart1()->chart()->series();
-    if (series.size() != 1) {
-        ADD_FAILURE() << "the chart holds " << series.size() << " series";
-        return {};
+namespace {
+
+// The points of the chart's one series of the given kind.
+template <typename Series>
+QList<QPointF> PointsOf(const QChartView* view) {
+    QList<QPointF> points;
+    int found = 0;
+    for (QAbstractSeries* series : view->chart()->series()) {
+        if (auto* xy = qobject_cast<Series*>(series)) {
+            points = xy->points();
+            ++found;
+        }
     }
-    return qobject_cast<QXYSeries*>(series.first())->points();
+    EXPECT_EQ(found, 1) << Series::staticMetaObject.className();
+    return points;
+}
+
+}  // namespace
+
+QList<QPointF> Form1Test::ChartPoints() const {
+    return PointsOf<QLineSeries>(MSChart1());
+}
+
+QList<QPointF> Form1Test::SuspectChartPoints() const {
+    return PointsOf<QScatterSeries>(MSChart1());
 }
 
 void Form1Test::SetText8(const std::string& text) {

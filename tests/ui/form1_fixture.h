@@ -20,6 +20,7 @@
 #include "app_state.h"
 #include "form1.h"
 #include "recording_message_boxes.h"
+#include "scripted_file_dialogs.h"
 
 namespace selvano {
 
@@ -50,15 +51,18 @@ class Form1Test : public testing::Test {
     // Clicks the round indicator of option k, as the operator does.
     void ClickOption(int k) const;
 
-    // The points of the history chart's one series.
+    // The points of the history chart's line of values.
     QList<QPointF> ChartPoints() const;
+    // The points the history chart marks as copy errors.
+    QList<QPointF> SuspectChartPoints() const;
 
     // Replaces the whole text of the input box, as a paste over a selection of all would.
     void SetText8(const std::string& text);
 
     AppState state;
     RecordingMessageBoxes messageBoxes;
-    Form1 form{state, messageBoxes};
+    ScriptedFileDialogs fileDialogs;
+    Form1 form{state, messageBoxes, fileDialogs};
 };
 
 // text with its '.' replaced by the decimal mark of the user's regional settings.

@@ -1,13 +1,15 @@
-// form1_snapshot LOG PNG [CHANNEL [ABOUT_PNG]]: renders the main window with a beacon log
-// decoded (and optionally another channel clicked) into a PNG file, and the about window
-// into another, to look at the layout without a display.
+// form1_snapshot [--frame=N] LOG PNG [CHANNEL [ABOUT_PNG]]: renders the main window with a
+// beacon log decoded (optionally with another channel clicked and frame N shown) into a
+// PNG file, and the about window into another, to look at the layout without a display.
 #include <QApplication>
 #include <QPixmap>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <cstdio>
 
 #include "app_state.h"
+#include "file_dialogs.h"
 #include "form1.h"
 #include "info_window.h"
 #include "message_boxes.h"
@@ -37,14 +39,25 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication application(argc, argv);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const QString frameOption = QStringLiteral("--frame=");
+    int frame = 0;
+    for (auto argument = arguments.begin(); argument != arguments.end();) {
+        if (argument->startsWith(frameOption)) {
+            frame = argument->mid(frameOption.size()).toInt();
+            argument = arguments.erase(argument);
+        } else {
+            ++argument;
+        }
+    }
     if (arguments.size() < 3) {
-        std::fputs("usage: form1_snapshot LOG PNG [CHANNEL [ABOUT_PNG]]\n", stderr);
+        std::fputs("usage: form1_snapshot [--frame=N] LOG PNG [CHANNEL [ABOUT_PNG]]\n", stderr);
         return 2;
     }
     selvano::AppState state;
     PrintedMessageBoxes messageBoxes;
-    selvano::Form1 form(state, messageBoxes);
+    selvano::QtFileDialogs fileDialogs;  // the tool opens no menu
+    selvano::Form1 form(state, messageBoxes, fileDialogs);
     form.show();
     form.OpenBeaconLog(arguments.at(1));
     if (arguments.size() > 3) {
@@ -52,6 +65,9 @@ int main(int argc, char** argv) {
         if (auto* button = form.findChild<QRadioButton*>(option)) {
             button->click();
         }
+    }
+    if (frame > 0) {
+        form.findChild<QScrollBar*>(QStringLiteral("HScroll1"))->setValue(frame);
     }
     QApplication::processEvents();
     if (!form.grab().save(arguments.at(2))) {

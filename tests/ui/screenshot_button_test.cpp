@@ -16,6 +16,7 @@
 #include "app_state.h"
 #include "form1.h"
 #include "recording_message_boxes.h"
+#include "scripted_file_dialogs.h"
 
 namespace selvano {
 namespace {
@@ -40,7 +41,7 @@ class ScreenshotButtonTest : public testing::Test {
                                             return withConverter ? QStringLiteral(NCONVERT_PATH)
                                                                  : QString();
                                         }}};
-        form_ = std::make_unique<Form1>(state_, messageBoxes_, nullptr, environment);
+        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, nullptr, environment);
         form_->show();
         Text8()->setPlainText(QStringLiteral("SEL01C9868C0001E25E00031F"));
     }
@@ -57,6 +58,7 @@ class ScreenshotButtonTest : public testing::Test {
     QTemporaryDir programFolder_;
     AppState state_;
     RecordingMessageBoxes messageBoxes_;
+    ScriptedFileDialogs fileDialogs_;
     std::unique_ptr<Form1> form_;
 };
 

@@ -1,0 +1,95 @@
+#include "log_commands.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+#include "beacon_log_file.h"
+#include "csv_export.h"
+#include "file_dialogs.h"
+#include "log_follow_controller.h"
+#include "message_boxes.h"
+#include "text_box_lines.h"
+
+namespace selvano {
+
+LogCommands::LogCommands(const AppState& state, MessageBoxes& messageBoxes,
+                         FileDialogs& fileDialogs, const Controls& controls)
+    : messageBoxes_(messageBoxes),
+      controls_(controls),
+      chooser_(fileDialogs, controls.window, QDir::currentPath()),
+      follow_(new LogFollowController(state,
+                                      {.text8 = controls.text8,
+                                       .label1 = controls.label1,
+                                       .hScroll1 = controls.hScroll1,
+                                       .menuItem = controls.followItem},
+                                      controls.window)) {}
+
+void LogCommands::ChooseAndOpen() {
+    const QString path = chooser_.LogToOpen();
+    if (!path.isEmpty()) {
+        Open(path);
+    }
+}
+
+void LogCommands::Open(const QString& path) {
+    chooser_.Remember(path);
+    const BeaconLog log = ReadBeaconLog(path);
+    if (!log.read) {
+        ShowUnreadable(path, log.error);
+        return;
+    }
+    follow_->Stop();
+    controls_.text8->setPlainText(log.text);
+    source_ = path;
+}
+
+void LogCommands::Follow(bool checked) {
+    if (!checked) {
+        follow_->Stop();
+        return;
+    }
+    // The item stays unchecked until a file is being followed.
+    controls_.followItem->setChecked(false);
+    const QString path = chooser_.LogToFollow();
+    if (path.isEmpty()) {
+        return;
+    }
+    if (const auto error = follow_->Start(path)) {
+        ShowUnreadable(path, *error);
+        return;
+    }
+    source_ = path;
+}
+
+void LogCommands::ExportCsv() {
+    const QString name =
+        source_.isEmpty() ? QStringLiteral("frames") : QFileInfo(source_).completeBaseName();
+    const QString path = chooser_.CsvToWrite(name + QStringLiteral(".csv"));
+    if (path.isEmpty()) {
+        return;
+    }
+    const CsvExport result =
+        selvano::ExportCsv(path, TextBoxLines(*controls_.text8), QDir::toNativeSeparators(source_));
+    if (!result.written) {
+        messageBoxes_.Warning(controls_.window, QStringLiteral("Cannot export CSV"),
+                              QStringLiteral("The file \"%1\" could not be written: %2.")
+                                  .arg(QDir::toNativeSeparators(path), result.error));
+        return;
+    }
+    controls_.label1->setText(
+        QStringLiteral("%1 %2 exported to %3")
+            .arg(result.frames)
+            .arg(result.frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
+            .arg(QFileInfo(path).fileName()));
+}
+
+void LogCommands::ShowUnreadable(const QString& path, const QString& reason) {
+    messageBoxes_.Warning(controls_.window, QStringLiteral("Cannot open the beacon log"),
+                          QStringLiteral("The file \"%1\" could not be read: %2.")
+                              .arg(QDir::toNativeSeparators(path), reason));
+}
+
+}  // namespace selvano

@@ -1,0 +1,64 @@
+// The File menu's commands on beacon logs: open one, follow one as it grows, and export
+// the frames of the input box as CSV.
+#pragma once
+
+#include <QString>
+
+#include "app_state.h"
+#include "log_file_chooser.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QScrollBar;
+class QWidget;
+
+namespace selvano {
+
+class FileDialogs;
+class LogFollowController;
+class MessageBoxes;
+
+class LogCommands {
+  public:
+    struct Controls {
+        QWidget* window = nullptr;  // parent of the dialogs and of the follow controller
+        QPlainTextEdit* text8 = nullptr;
+        QLabel* label1 = nullptr;
+        QScrollBar* hScroll1 = nullptr;
+        QAction* followItem = nullptr;  // the checkable "Follow log..." item
+    };
+
+    LogCommands(const AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+                const Controls& controls);
+
+    // File > Open...: a log chosen in a dialog, opened as Open(path) does.
+    void ChooseAndOpen();
+
+    // Puts the text of the log at path into the input box, which decodes it; following
+    // stops first. A file that cannot be read is named in a message box with the reason,
+    // and everything stays as it was.
+    void Open(const QString& path);
+
+    // File > Follow log..., checked: follows a log chosen in a dialog (the item unchecks
+    // again when none is chosen or it cannot be read); unchecked: stops following.
+    void Follow(bool checked);
+
+    // File > Export CSV...: writes the frames of the input box to a file chosen in a
+    // dialog, with the path of the log the text came from in the file column. The status
+    // line tells how many frames were written; a failure is told in a message box.
+    void ExportCsv();
+
+  private:
+    void ShowUnreadable(const QString& path, const QString& reason);
+
+    MessageBoxes& messageBoxes_;
+    Controls controls_;
+    LogFileChooser chooser_;
+    LogFollowController* follow_;  // a child of the window
+    // The log the text of the box was opened or followed from; empty for a typed or
+    // pasted text. Later edits keep it: it says where the text came from.
+    QString source_;
+};
+
+}  // namespace selvano

@@ -1,0 +1,74 @@
+// Following a beacon log that another program keeps appending to: the input box takes the
+// file's text and then grows with it, four looks at the file a second.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringDecoder>
+#include <QTimer>
+
+#include <chrono>
+#include <optional>
+
+#include "app_state.h"
+#include "log_follower.h"
+
+class QAction;
+class QLabel;
+class QPlainTextEdit;
+class QScrollBar;
+
+namespace selvano {
+
+class LogFollowController : public QObject {
+    Q_OBJECT
+
+  public:
+    struct Controls {
+        QPlainTextEdit* text8 = nullptr;
+        QLabel* label1 = nullptr;
+        QScrollBar* hScroll1 = nullptr;
+        QAction* menuItem = nullptr;  // the checkable "Follow log..." item
+    };
+
+    static constexpr std::chrono::milliseconds kPollInterval{250};
+
+    LogFollowController(const AppState& state, const Controls& controls, QObject* parent);
+
+    // Starts following the file at path: the input box is replaced by the file's text and
+    // scrolled to its end, the position goes to the newest frame and the menu item is
+    // checked. A file that cannot be read gives the reason, and nothing changes.
+    std::optional<QString> Start(const QString& path);
+
+    // Stops following, unchecks the menu item and takes "Following FILE" off the status
+    // line.
+    void Stop();
+
+    bool IsFollowing() const { return follower_.has_value(); }
+
+    // One look at the file, as the timer takes it every kPollInterval. New text goes to
+    // the end of the input box in one piece, so there is one decode per look however fast
+    // the file grows. A file that started over is appended again from its beginning; a
+    // file that is gone stops the following, with the reason on the status line.
+    void Poll();
+
+  private:
+    // The text of bytes as it goes into the box. A CR at the end is held back until the
+    // next piece shows whether an LF follows it.
+    QString BoxText(const std::string& bytes);
+    void Append(QString text);
+    void StopBecause(const std::string& reason);
+    void SetStatus(const QString& text);
+
+    const AppState& state_;
+    Controls controls_;
+    QTimer timer_;
+    std::optional<LogFollower> follower_;
+    QString path_;
+    QStringDecoder utf8_{QStringDecoder::Utf8};
+    bool heldCr_ = false;
+    bool startOnNewLine_ = false;  // the file started over: its text begins a line
+    QString status_;               // what this class last wrote to the status line
+};
+
+}  // namespace selvano

@@ -1,0 +1,147 @@
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "beacon_lines.h"
+#include "csv_export.h"
+#include "form1_fixture.h"
+#include "test_files.h"
+#include "text_to_csv.h"
+
+namespace selvano {
+namespace {
+
+const QString kSampleLog = QStringLiteral(SELVANO_SAMPLE_LOG);
+
+class ExportCsv : public Form1Test {
+  protected:
+    ExportCsv() { EXPECT_TRUE(folder.isValid()); }
+
+    // The operator chooses File > Export CSV... and picks path in the dialog.
+    void ChooseToExport(const QString& path) {
+        fileDialogs.answers.push_back(path);
+        Control<QAction>(QStringLiteral("MenuFileExportCsv"))->trigger();
+    }
+
+    QStringList FolderEntries() const {
+        return QDir(folder.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+
+    QTemporaryDir folder;
+};
+
+TEST_F(ExportCsv, WritesTheCommandLinesCsvWithTheLogsPathAsFile) {
+    form.OpenBeaconLog(kSampleLog);
+    const QString out = folder.filePath("pass.csv");
+    ChooseToExport(out);
+
+    EXPECT_TRUE(messageBoxes.shown.empty());
+    const std::string csv = ReadFile(out);
+    EXPECT_EQ(csv, cli::TextToCsv(ReadFile(kSampleLog), kSampleLog.toStdString()));
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 31);  // a header and 30 frames
+    EXPECT_EQ(Label1()->text(), "30 frames exported to pass.csv");
+    EXPECT_EQ(fileDialogs.shown.front().title, "Export CSV");
+
+    // An edit keeps the path: it says where the text came from.
+    Text8()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Text8(), "73");
+    ChooseToExport(out);
+    EXPECT_EQ(ReadFile(out), cli::TextToCsv(ReadFile(kSampleLog) + "73", kSampleLog.toStdString()));
+}
+
+// A frame of the window holds on to values of earlier frames where a field fails; the CSV
+// leaves the field empty, as the command line does.
+TEST_F(ExportCsv, TypedTextHasNoFileAndFailedFieldsStayEmpty) {
+    FrameFields copyError;
+    copyError.dataType = 'T';
+    SetText8(TextOf({FrameLine({}), FrameLine(copyError)}));
+    ASSERT_EQ(state.Telemetry.Frames.Find(2)->Value[0], 0.0);
+    const QString out = folder.filePath("typed.csv");
+    ChooseToExport(out);
+
+    EXPECT_EQ(fileDialogs.shown.front().start, QDir(QDir::currentPath()).filePath("frames.csv"));
+    const std::string csv = ReadFile(out);
+    EXPECT_EQ(csv, cli::TextToCsv(TextOf({FrameLine({}), FrameLine(copyError)}), ""));
+    // Frame 2: no file, line 2, frame 2, its raw text, and no data type.
+    EXPECT_NE(csv.find("\n,2,2," + FrameLine(copyError) + ",,1,"), std::string::npos) << csv;
+    EXPECT_EQ(Label1()->text(), "2 frames exported to typed.csv");
+
+    SetText8(TextOf({FrameLine({})}));
+    ChooseToExport(out);
+    EXPECT_EQ(Label1()->text(), "1 frame exported to typed.csv");
+}
+
+struct Unwritable {
+    const char* what;
+    const char* path;  // inside the test's folder, which holds a regular file "file.txt"
+    const char* reason;
+};
+
+void PrintTo(const Unwritable& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ExportFailure : public ExportCsv, public testing::WithParamInterface<Unwritable> {};
+
+TEST_P(ExportFailure, IsToldInAMessageBoxAndLeavesNoFile) {
+    WriteFile(folder.filePath("file.txt"), "not a folder\n");
+    QDir(folder.path()).mkdir("taken");
+    const QStringList entriesBefore = FolderEntries();
+    SetText8(TextOf(CountedFrames(3)));
+    Label1()->setText("status");
+    const QString out = folder.filePath(GetParam().path);
+    ChooseToExport(out);
+
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    const auto& box = messageBoxes.shown.front();
+    EXPECT_EQ(box.icon, "warning");
+    EXPECT_TRUE(box.text.startsWith("The file \"" + QDir::toNativeSeparators(out) +
+                                    "\" could not be written: "))
+        << box.text.toStdString();
+    EXPECT_TRUE(box.text.contains(GetParam().reason, Qt::CaseInsensitive))
+        << box.text.toStdString();
+    EXPECT_FALSE(QFileInfo(out).isFile());
+    EXPECT_EQ(FolderEntries(), entriesBefore);  // no temporary file left behind either
+    EXPECT_EQ(ReadFile(folder.filePath("file.txt")), "not a folder\n");
+    EXPECT_EQ(Label1()->text(), "status");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ExportFailure,
+    testing::Values(Unwritable{"under a regular file", "file.txt/frames.csv", "not a directory"},
+                    Unwritable{"in a missing folder", "missing/frames.csv", "no such file"},
+                    Unwritable{"onto a folder", "taken", "directory"}));
+
+TEST_F(ExportCsv, AnExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
+    const QString out = folder.filePath("frames.csv");
+    WriteFile(out, "kept\n");
+    SetText8(TextOf(CountedFrames(2)));
+
+    fileDialogs.replaceExisting = false;
+    ChooseToExport(out);
+    EXPECT_EQ(fileDialogs.askedToReplace, std::vector<QString>{out});
+    EXPECT_EQ(ReadFile(out), "kept\n");
+    EXPECT_TRUE(Label1()->text().isEmpty());
+
+    fileDialogs.replaceExisting = true;
+    ChooseToExport(out);
+    EXPECT_EQ(ReadFile(out), cli::TextToCsv(TextOf(CountedFrames(2)), ""));
+    EXPECT_EQ(Label1()->text(), "2 frames exported to frames.csv");
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
+TEST(CountFrameLines, CountsTheLinesThatAreFrames) {
+    const std::string frame = FrameWithCounter(1);
+    EXPECT_EQ(CountFrameLines(""), 0);
+    EXPECT_EQ(CountFrameLines(frame), 1);                          // no line end at all
+    EXPECT_EQ(CountFrameLines(frame + "\r\nqrm\r\n" + frame), 2);  // CR LF
+    EXPECT_EQ(CountFrameLines("qrm\n" + frame + "\n\n"), 1);       // LF
+    EXPECT_EQ(CountFrameLines("sel01 cb8880 0001e3c6 000317\n"), 1);
+    EXPECT_EQ(CountFrameLines(frame + "0\n"), 0);  // 26 characters
+}
+
+}  // namespace
+}  // namespace selvano
