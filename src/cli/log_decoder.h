@@ -23,6 +23,9 @@ class LogDecoder {
     // Decodes one line of the input called name.
     void DecodeLine(std::string_view line, std::string_view name, std::uint64_t lineNumber);
 
+    // Frames decoded so far in the run.
+    std::uint64_t FrameCount() const { return frameCount_; }
+
   private:
     FrameWriter& writer_;
     OutputBuffer& out_;

@@ -6,7 +6,7 @@
 
 namespace selvano::cli {
 
-std::string TextToCsv(std::string_view text, std::string_view name) {
+CsvText TextToCsv(std::string_view text, std::string_view name) {
     OutputBuffer out;
     CsvWriter writer;
     writer.Begin(out.Text());
@@ -18,7 +18,7 @@ std::string TextToCsv(std::string_view text, std::string_view name) {
     };
     lines.Feed(text, decode);
     lines.Finish(decode);
-    return std::move(out.Text());
+    return {std::move(out.Text()), decoder.FrameCount()};
 }
 
 }  // namespace selvano::cli

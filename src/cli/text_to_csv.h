@@ -1,13 +1,19 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace selvano::cli {
 
+struct CsvText {
+    std::string csv;
+    std::uint64_t frames = 0;  // records below the header
+};
+
 // The CSV that selvano-cli writes for a beacon text held in memory (lines ending in LF or
 // CR LF), with `name` in the file column: every frame starts empty, so a field that fails
 // is left empty rather than holding a value of another frame.
-std::string TextToCsv(std::string_view text, std::string_view name);
+CsvText TextToCsv(std::string_view text, std::string_view name);
 
 }  // namespace selvano::cli

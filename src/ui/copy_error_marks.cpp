@@ -25,12 +25,14 @@ void SetMark(QLineEdit* box, const QColor& textColour, const QString& toolTip) {
 
 void MarkCopyErrors(const std::array<QLineEdit*, kChannelCount>& boxes,
                     std::string_view frameLine) {
+    const SlotMask suspect = SuspectFields(frameLine);
     for (const FrameField& field : kFrameFields) {
-        QLineEdit* box = boxes[static_cast<std::size_t>(field.slot)];
-        if (const auto reason = SuspectReason(frameLine, field)) {
-            SetMark(box, kSuspectTextColour, QString::fromStdString(*reason));
+        const auto slot = static_cast<std::size_t>(field.slot);
+        if (suspect.test(slot)) {
+            const auto reason = SuspectReason(frameLine, field);
+            SetMark(boxes[slot], kSuspectTextColour, QString::fromStdString(reason.value_or("")));
         } else {
-            SetMark(box, kPlainTextColour, QString());
+            SetMark(boxes[slot], kPlainTextColour, QString());
         }
     }
 }

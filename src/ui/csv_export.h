@@ -18,7 +18,4 @@ struct CsvExport {
 // so a failure leaves any file already at path as it was and no partial file behind.
 CsvExport ExportCsv(const QString& path, std::string_view text, const QString& source);
 
-// The frame lines of text, counted as the CSV has a record for each.
-qsizetype CountFrameLines(std::string_view text);
-
 }  // namespace selvano

@@ -46,7 +46,9 @@ TEST(TextToCsv, GivesTheRowsOfTheCommandLineForTextInMemory) {
     const std::string frame = "00001CC80800001E2401F0A00";
     std::string failed = frame;
     failed[3] = 'A';
-    const std::string csv = TextToCsv("QQ0QQ\r\n" + frame + "\r\n" + failed, "pass.txt");
+    const CsvText result = TextToCsv("QQ0QQ\r\n" + frame + "\r\n" + failed, "pass.txt");
+    EXPECT_EQ(result.frames, 2u);
+    const std::string& csv = result.csv;
     const std::string header = csv.substr(0, csv.find('\n') + 1);
     EXPECT_EQ(header.rfind("file,line,frame,raw,data_type,", 0), 0u);
     const std::string rows = csv.substr(header.size());
@@ -54,7 +56,7 @@ TEST(TextToCsv, GivesTheRowsOfTheCommandLineForTextInMemory) {
     EXPECT_EQ(rows.rfind("pass.txt,2,1," + frame + ",0,1,4,", 0), 0u);
     EXPECT_NE(rows.find("\npass.txt,3,2," + failed + ",,1,4,"), std::string::npos);
     EXPECT_EQ(rows.back(), '\n');
-    EXPECT_EQ(TextToCsv("", "x"), header);
+    EXPECT_EQ(TextToCsv("", "x").csv, header);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ TEST_F(ExportCsv, WritesTheCommandLinesCsvWithTheLogsPathAsFile) {
 
     EXPECT_TRUE(messageBoxes.shown.empty());
     const std::string csv = ReadFile(out);
-    EXPECT_EQ(csv, cli::TextToCsv(ReadFile(kSampleLog), kSampleLog.toStdString()));
+    EXPECT_EQ(csv, cli::TextToCsv(ReadFile(kSampleLog), kSampleLog.toStdString()).csv);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 31);  // a header and 30 frames
     EXPECT_EQ(Label1()->text(), "30 frames exported to pass.csv");
     EXPECT_EQ(fileDialogs.shown.front().title, "Export CSV");
@@ -49,7 +49,8 @@ TEST_F(ExportCsv, WritesTheCommandLinesCsvWithTheLogsPathAsFile) {
     Text8()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Text8(), "73");
     ChooseToExport(out);
-    EXPECT_EQ(ReadFile(out), cli::TextToCsv(ReadFile(kSampleLog) + "73", kSampleLog.toStdString()));
+    EXPECT_EQ(ReadFile(out),
+              cli::TextToCsv(ReadFile(kSampleLog) + "73", kSampleLog.toStdString()).csv);
 }
 
 // A frame of the window holds on to values of earlier frames where a field fails; the CSV
@@ -64,7 +65,7 @@ TEST_F(ExportCsv, TypedTextHasNoFileAndFailedFieldsStayEmpty) {
 
     EXPECT_EQ(fileDialogs.shown.front().start, QDir(QDir::currentPath()).filePath("frames.csv"));
     const std::string csv = ReadFile(out);
-    EXPECT_EQ(csv, cli::TextToCsv(TextOf({FrameLine({}), FrameLine(copyError)}), ""));
+    EXPECT_EQ(csv, cli::TextToCsv(TextOf({FrameLine({}), FrameLine(copyError)}), "").csv);
     // Frame 2: no file, line 2, frame 2, its raw text, and no data type.
     EXPECT_NE(csv.find("\n,2,2," + FrameLine(copyError) + ",,1,"), std::string::npos) << csv;
     EXPECT_EQ(Label1()->text(), "2 frames exported to typed.csv");
@@ -128,19 +129,20 @@ TEST_F(ExportCsv, AnExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
 
     fileDialogs.replaceExisting = true;
     ChooseToExport(out);
-    EXPECT_EQ(ReadFile(out), cli::TextToCsv(TextOf(CountedFrames(2)), ""));
+    EXPECT_EQ(ReadFile(out), cli::TextToCsv(TextOf(CountedFrames(2)), "").csv);
     EXPECT_EQ(Label1()->text(), "2 frames exported to frames.csv");
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
 
-TEST(CountFrameLines, CountsTheLinesThatAreFrames) {
+TEST(TextToCsvFrames, CountsTheLinesThatAreFrames) {
+    const auto frames = [](const std::string& text) { return cli::TextToCsv(text, "").frames; };
     const std::string frame = FrameWithCounter(1);
-    EXPECT_EQ(CountFrameLines(""), 0);
-    EXPECT_EQ(CountFrameLines(frame), 1);                          // no line end at all
-    EXPECT_EQ(CountFrameLines(frame + "\r\nqrm\r\n" + frame), 2);  // CR LF
-    EXPECT_EQ(CountFrameLines("qrm\n" + frame + "\n\n"), 1);       // LF
-    EXPECT_EQ(CountFrameLines("sel01 cb8880 0001e3c6 000317\n"), 1);
-    EXPECT_EQ(CountFrameLines(frame + "0\n"), 0);  // 26 characters
+    EXPECT_EQ(frames(""), 0u);
+    EXPECT_EQ(frames(frame), 1u);                          // no line end at all
+    EXPECT_EQ(frames(frame + "\r\nqrm\r\n" + frame), 2u);  // CR LF
+    EXPECT_EQ(frames("qrm\n" + frame + "\n\n"), 1u);       // LF
+    EXPECT_EQ(frames("sel01 cb8880 0001e3c6 000317\n"), 1u);
+    EXPECT_EQ(frames(frame + "0\n"), 0u);  // 26 characters
 }
 
 }  // namespace
