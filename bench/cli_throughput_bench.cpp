@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "csv_writer.h"
-#include "log_decoder.h"
-#include "output_buffer.h"
+#include "cli/csv_writer.h"
+#include "cli/log_decoder.h"
+#include "cli/output_buffer.h"
 #include "sample_log.h"
 
 namespace {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "decode_text.h"
+#include "decoder/decode_text.h"
 
 namespace {
 

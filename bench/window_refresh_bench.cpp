@@ -9,10 +9,10 @@
 
 #include <string>
 
-#include "app_state.h"
-#include "file_dialogs.h"
-#include "form1.h"
-#include "message_boxes.h"
+#include "ui/app_state.h"
+#include "ui/file_dialogs.h"
+#include "ui/form1.h"
+#include "ui/message_boxes.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "decode_text.h"
-#include "frame_line.h"
-#include "hex_to_long.h"
-#include "value_text.h"
+#include "decoder/decode_text.h"
+#include "decoder/frame_line.h"
+#include "decoder/hex_to_long.h"
+#include "decoder/value_text.h"
 
 namespace {
 

@@ -2,11 +2,11 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "app_state.h"
-#include "file_dialogs.h"
-#include "form1.h"
-#include "message_boxes.h"
-#include "window_placement.h"
+#include "ui/app_state.h"
+#include "ui/file_dialogs.h"
+#include "ui/form1.h"
+#include "ui/message_boxes.h"
+#include "ui/window_placement.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_writer.h"
+#include "cli/frame_writer.h"
 
 namespace selvano::cli {
 

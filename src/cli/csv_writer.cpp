@@ -1,9 +1,9 @@
-#include "csv_writer.h"
+#include "cli/csv_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano::cli {
 

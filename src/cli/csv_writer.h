@@ -1,7 +1,7 @@
 #pragma once
 
-#include "frame_writer.h"
-#include "number_text_cache.h"
+#include "cli/frame_writer.h"
+#include "cli/number_text_cache.h"
 
 namespace selvano::cli {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "frame_line.h"
-#include "frame_record.h"
+#include "decoder/frame_line.h"
+#include "decoder/frame_record.h"
 
 namespace selvano::cli {
 

@@ -1,8 +1,8 @@
-#include "frame_writer.h"
+#include "cli/frame_writer.h"
 
-#include "csv_writer.h"
-#include "json_writer.h"
-#include "table_writer.h"
+#include "cli/csv_writer.h"
+#include "cli/json_writer.h"
+#include "cli/table_writer.h"
 
 namespace selvano::cli {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "decoded_frame.h"
-#include "output_buffer.h"
+#include "cli/decoded_frame.h"
+#include "cli/output_buffer.h"
 
 namespace selvano::cli {
 

@@ -1,7 +1,7 @@
-#include "json_writer.h"
+#include "cli/json_writer.h"
 
-#include "frame_format.h"
-#include "value_text.h"
+#include "decoder/frame_format.h"
+#include "decoder/value_text.h"
 
 namespace selvano::cli {
 

@@ -1,9 +1,9 @@
-#include "log_decoder.h"
+#include "cli/log_decoder.h"
 
-#include "copy_errors.h"
-#include "frame_line.h"
-#include "frame_lines.h"
-#include "line_reader.h"
+#include "cli/line_reader.h"
+#include "decoder/copy_errors.h"
+#include "decoder/frame_line.h"
+#include "decoder/frame_lines.h"
 
 namespace selvano::cli {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame_record.h"
-#include "frame_writer.h"
+#include "cli/frame_writer.h"
+#include "decoder/frame_record.h"
 
 namespace selvano::cli {
 

@@ -1,8 +1,8 @@
-#include "log_follow.h"
+#include "cli/log_follow.h"
 
 #include <cstdint>
 
-#include "log_follower.h"
+#include "follow/log_follower.h"
 
 namespace selvano::cli {
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "log_decoder.h"
+#include "cli/log_decoder.h"
 
 namespace selvano::cli {
 

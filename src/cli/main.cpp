@@ -8,9 +8,9 @@
 #include <chrono>
 #include <thread>
 
-#include "cli_options.h"
-#include "log_decoder.h"
-#include "log_follow.h"
+#include "cli/cli_options.h"
+#include "cli/log_decoder.h"
+#include "cli/log_follow.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "value_text.h"
+#include "decoder/value_text.h"
 
 namespace selvano::cli {
 

@@ -1,10 +1,10 @@
-#include "table_writer.h"
+#include "cli/table_writer.h"
 
 #include <algorithm>
 
-#include "frame_format.h"
-#include "utf8.h"
-#include "value_text.h"
+#include "decoder/frame_format.h"
+#include "decoder/utf8.h"
+#include "decoder/value_text.h"
 
 namespace selvano::cli {
 

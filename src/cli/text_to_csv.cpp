@@ -1,8 +1,8 @@
-#include "text_to_csv.h"
+#include "cli/text_to_csv.h"
 
-#include "csv_writer.h"
-#include "log_decoder.h"
-#include "log_follower.h"
+#include "cli/csv_writer.h"
+#include "cli/log_decoder.h"
+#include "follow/log_follower.h"
 
 namespace selvano::cli {
 

@@ -1,8 +1,8 @@
-#include "channel_conversions.h"
+#include "decoder/channel_conversions.h"
 
 #include <cmath>
 
-#include "digits.h"
+#include "decoder/digits.h"
 
 namespace selvano {
 

@@ -1,9 +1,9 @@
-#include "copy_errors.h"
+#include "decoder/copy_errors.h"
 
 #include <algorithm>
 
-#include "digits.h"
-#include "utf8.h"
+#include "decoder/digits.h"
+#include "decoder/utf8.h"
 
 namespace selvano {
 

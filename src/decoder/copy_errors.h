@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "frame_format.h"
-#include "frame_line.h"
+#include "decoder/frame_format.h"
+#include "decoder/frame_line.h"
 
 namespace selvano {
 

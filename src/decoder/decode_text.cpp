@@ -1,9 +1,9 @@
-#include "decode_text.h"
+#include "decoder/decode_text.h"
 
 #include <string>
 
-#include "frame_line.h"
-#include "frame_lines.h"
+#include "decoder/frame_line.h"
+#include "decoder/frame_lines.h"
 
 namespace selvano {
 

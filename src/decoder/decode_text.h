@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "telemetry_state.h"
+#include "decoder/telemetry_state.h"
 
 namespace selvano {
 

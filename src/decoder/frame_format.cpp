@@ -1,4 +1,4 @@
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano {
 

@@ -1,10 +1,10 @@
-#include "frame_line.h"
+#include "decoder/frame_line.h"
 
 #include <optional>
 
-#include "channel_conversions.h"
-#include "hex_to_long.h"
-#include "utf8.h"
+#include "decoder/channel_conversions.h"
+#include "decoder/hex_to_long.h"
+#include "decoder/utf8.h"
 
 namespace selvano {
 

@@ -3,8 +3,8 @@
 #include <bitset>
 #include <string_view>
 
-#include "frame_format.h"
-#include "frame_record.h"
+#include "decoder/frame_format.h"
+#include "decoder/frame_record.h"
 
 namespace selvano {
 

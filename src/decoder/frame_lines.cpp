@@ -1,8 +1,8 @@
-#include "frame_lines.h"
+#include "decoder/frame_lines.h"
 
 #include <algorithm>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano {
 

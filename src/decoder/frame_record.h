@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano {
 

@@ -1,6 +1,6 @@
-#include "hex_to_long.h"
+#include "decoder/hex_to_long.h"
 
-#include "digits.h"
+#include "decoder/digits.h"
 
 namespace selvano {
 

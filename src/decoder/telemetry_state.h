@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "frame_record.h"
+#include "decoder/frame_record.h"
 
 namespace selvano {
 

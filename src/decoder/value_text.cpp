@@ -1,9 +1,9 @@
-#include "value_text.h"
+#include "decoder/value_text.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano {
 

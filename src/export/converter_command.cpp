@@ -1,4 +1,4 @@
-#include "converter_command.h"
+#include "export/converter_command.h"
 
 namespace selvano {
 

@@ -1,4 +1,4 @@
-#include "screenshot_name.h"
+#include "export/screenshot_name.h"
 
 #include <cstdio>
 

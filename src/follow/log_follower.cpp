@@ -1,4 +1,4 @@
-#include "log_follower.h"
+#include "follow/log_follower.h"
 
 #include <sys/stat.h>
 

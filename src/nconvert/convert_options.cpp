@@ -1,4 +1,4 @@
-#include "convert_options.h"
+#include "nconvert/convert_options.h"
 
 namespace selvano::nconvert {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "convert_options.h"
-#include "png_file_conversion.h"
+#include "nconvert/convert_options.h"
+#include "nconvert/png_file_conversion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "png_file_conversion.h"
+#include "nconvert/png_file_conversion.h"
 
 #include <QFile>
 #include <QImage>
@@ -6,7 +6,7 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include "screenshot_name.h"
+#include "export/screenshot_name.h"
 
 namespace selvano::nconvert {
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "convert_options.h"
+#include "nconvert/convert_options.h"
 
 namespace selvano::nconvert {
 

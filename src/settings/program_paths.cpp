@@ -1,4 +1,4 @@
-#include "program_paths.h"
+#include "settings/program_paths.h"
 
 namespace selvano {
 

@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-#include "settings_lines.h"
+#include "settings/settings_lines.h"
 
 namespace selvano {
 

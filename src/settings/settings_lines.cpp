@@ -1,4 +1,4 @@
-#include "settings_lines.h"
+#include "settings/settings_lines.h"
 
 namespace selvano {
 

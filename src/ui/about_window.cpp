@@ -1,7 +1,7 @@
-#include "about_window.h"
+#include "ui/about_window.h"
 
-#include "info_window.h"
-#include "window_placement.h"
+#include "ui/info_window.h"
+#include "ui/window_placement.h"
 
 namespace selvano {
 

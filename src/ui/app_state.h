@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "telemetry_state.h"
+#include "decoder/telemetry_state.h"
 
 namespace selvano {
 

@@ -1,4 +1,4 @@
-#include "beacon_log_file.h"
+#include "ui/beacon_log_file.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "channel_selection.h"
+#include "ui/channel_selection.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -7,8 +7,8 @@
 #include <QPointF>
 #include <QRadioButton>
 
-#include "copy_errors.h"
-#include "history_chart.h"
+#include "decoder/copy_errors.h"
+#include "ui/history_chart.h"
 
 namespace selvano {
 

@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QString>
 
-#include "app_state.h"
-#include "panel_controls.h"
+#include "ui/app_state.h"
+#include "ui/panel_controls.h"
 
 class QGroupBox;
 

@@ -1,9 +1,9 @@
-#include "copy_error_marks.h"
+#include "ui/copy_error_marks.h"
 
 #include <QLineEdit>
 #include <QPalette>
 
-#include "copy_errors.h"
+#include "decoder/copy_errors.h"
 
 namespace selvano {
 

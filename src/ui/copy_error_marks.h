@@ -6,7 +6,7 @@
 #include <array>
 #include <string_view>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 class QLineEdit;
 

@@ -1,10 +1,10 @@
-#include "csv_export.h"
+#include "ui/csv_export.h"
 
 #include <QSaveFile>
 
 #include <string>
 
-#include "text_to_csv.h"
+#include "cli/text_to_csv.h"
 
 namespace selvano {
 

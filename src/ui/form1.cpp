@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "ui/form1.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -6,13 +6,13 @@
 #include <QFontDatabase>
 #include <QLayout>
 
-#include "decode_text.h"
-#include "message_boxes.h"
-#include "program_pictures.h"
-#include "settings_file.h"
-#include "text_box_lines.h"
+#include "decoder/decode_text.h"
+#include "settings/settings_file.h"
+#include "ui/message_boxes.h"
+#include "ui/program_pictures.h"
+#include "ui/text_box_lines.h"
+#include "ui/window_fonts.h"
 #include "ui_form1.h"
-#include "window_fonts.h"
 
 namespace selvano {
 

@@ -6,17 +6,17 @@
 
 #include <memory>
 
-#include "about_window.h"
-#include "app_state.h"
-#include "channel_selection.h"
-#include "frame_navigation.h"
-#include "history_chart.h"
-#include "log_commands.h"
-#include "panel_controls.h"
-#include "program_environment.h"
-#include "screenshot_exporter.h"
-#include "value_panel.h"
-#include "window_screenshot_report.h"
+#include "export/qt/screenshot_exporter.h"
+#include "ui/about_window.h"
+#include "ui/app_state.h"
+#include "ui/channel_selection.h"
+#include "ui/frame_navigation.h"
+#include "ui/history_chart.h"
+#include "ui/log_commands.h"
+#include "ui/panel_controls.h"
+#include "ui/program_environment.h"
+#include "ui/value_panel.h"
+#include "ui/window_screenshot_report.h"
 
 namespace Ui {
 class Form1;

@@ -1,11 +1,11 @@
-#include "frame_navigation.h"
+#include "ui/frame_navigation.h"
 
 #include <QLineEdit>
 #include <QScrollBar>
 
 #include <algorithm>
 
-#include "value_panel.h"
+#include "ui/value_panel.h"
 
 namespace selvano {
 

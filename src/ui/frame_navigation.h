@@ -4,7 +4,7 @@
 
 #include <QString>
 
-#include "app_state.h"
+#include "ui/app_state.h"
 
 class QLineEdit;
 class QScrollBar;

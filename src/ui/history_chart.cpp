@@ -1,4 +1,4 @@
-#include "history_chart.h"
+#include "ui/history_chart.h"
 
 #include <QChart>
 #include <QChartView>
@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "window_fonts.h"
+#include "ui/window_fonts.h"
 
 namespace selvano {
 

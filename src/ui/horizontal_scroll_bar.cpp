@@ -1,4 +1,4 @@
-#include "horizontal_scroll_bar.h"
+#include "ui/horizontal_scroll_bar.h"
 
 #include <QKeyEvent>
 

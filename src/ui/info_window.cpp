@@ -1,8 +1,8 @@
-#include "info_window.h"
+#include "ui/info_window.h"
 
-#include "program_pictures.h"
+#include "ui/program_pictures.h"
+#include "ui/window_fonts.h"
 #include "ui_info.h"
-#include "window_fonts.h"
 
 namespace selvano {
 

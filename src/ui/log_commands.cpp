@@ -1,4 +1,4 @@
-#include "log_commands.h"
+#include "ui/log_commands.h"
 
 #include <QAction>
 #include <QDir>
@@ -6,12 +6,12 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "beacon_log_file.h"
-#include "csv_export.h"
-#include "file_dialogs.h"
-#include "log_follow_controller.h"
-#include "message_boxes.h"
-#include "text_box_lines.h"
+#include "ui/beacon_log_file.h"
+#include "ui/csv_export.h"
+#include "ui/file_dialogs.h"
+#include "ui/log_follow_controller.h"
+#include "ui/message_boxes.h"
+#include "ui/text_box_lines.h"
 
 namespace selvano {
 

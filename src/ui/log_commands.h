@@ -4,8 +4,8 @@
 
 #include <QString>
 
-#include "app_state.h"
-#include "log_file_chooser.h"
+#include "ui/app_state.h"
+#include "ui/log_file_chooser.h"
 
 class QAction;
 class QLabel;

@@ -1,11 +1,11 @@
-#include "log_file_chooser.h"
+#include "ui/log_file_chooser.h"
 
 #include <QDir>
 #include <QFileInfo>
 
 #include <utility>
 
-#include "file_dialogs.h"
+#include "ui/file_dialogs.h"
 
 namespace selvano {
 

@@ -1,4 +1,4 @@
-#include "log_follow_controller.h"
+#include "ui/log_follow_controller.h"
 
 #include <QAction>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include <chrono>
 #include <optional>
 
-#include "app_state.h"
-#include "log_follower.h"
+#include "follow/log_follower.h"
+#include "ui/app_state.h"
 
 class QAction;
 class QLabel;

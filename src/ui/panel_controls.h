@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 class QLabel;
 class QLineEdit;

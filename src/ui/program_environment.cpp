@@ -1,6 +1,6 @@
-#include "program_environment.h"
+#include "ui/program_environment.h"
 
-#include "program_folder.h"
+#include "export/qt/program_folder.h"
 
 namespace selvano {
 

@@ -2,8 +2,8 @@
 // date and the PNG converter. Tests hand in their own.
 #pragma once
 
-#include "program_paths.h"
-#include "screenshot_exporter.h"
+#include "export/qt/screenshot_exporter.h"
+#include "settings/program_paths.h"
 
 namespace selvano {
 

@@ -1,4 +1,4 @@
-#include "program_pictures.h"
+#include "ui/program_pictures.h"
 
 #include <QPainter>
 #include <QPainterPath>

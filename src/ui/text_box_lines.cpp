@@ -1,4 +1,4 @@
-#include "text_box_lines.h"
+#include "ui/text_box_lines.h"
 
 #include <QPlainTextEdit>
 #include <QTextDocument>

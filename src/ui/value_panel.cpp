@@ -1,4 +1,4 @@
-#include "value_panel.h"
+#include "ui/value_panel.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,8 +7,8 @@
 
 #include <utility>
 
-#include "copy_error_marks.h"
-#include "value_text.h"
+#include "decoder/value_text.h"
+#include "ui/copy_error_marks.h"
 
 namespace selvano {
 

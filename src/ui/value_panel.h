@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app_state.h"
-#include "panel_controls.h"
+#include "ui/app_state.h"
+#include "ui/panel_controls.h"
 
 namespace selvano {
 

@@ -1,4 +1,4 @@
-#include "window_screenshot_report.h"
+#include "ui/window_screenshot_report.h"
 
 namespace selvano {
 

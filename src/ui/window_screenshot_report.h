@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "message_boxes.h"
-#include "screenshot_report.h"
+#include "export/qt/screenshot_report.h"
+#include "ui/message_boxes.h"
 
 namespace selvano {
 

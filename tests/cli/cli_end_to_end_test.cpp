@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "log_follow.h"
+#include "cli/log_follow.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "csv_writer.h"
-#include "scratch_folder.h"
+#include "cli/csv_writer.h"
+#include "common/scratch_folder.h"
 
 namespace selvano::cli {
 namespace {

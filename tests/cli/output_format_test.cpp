@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "csv_writer.h"
-#include "json_writer.h"
-#include "text_to_csv.h"
+#include "cli/csv_writer.h"
+#include "cli/json_writer.h"
+#include "cli/text_to_csv.h"
 
 namespace selvano::cli {
 namespace {

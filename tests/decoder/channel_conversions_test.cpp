@@ -1,4 +1,4 @@
-#include "channel_conversions.h"
+#include "decoder/channel_conversions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "copy_errors.h"
+#include "decoder/copy_errors.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "decode_text.h"
+#include "decoder/decode_text.h"
 
 #include <gtest/gtest.h>
 

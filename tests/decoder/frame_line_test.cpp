@@ -1,4 +1,4 @@
-#include "frame_line.h"
+#include "decoder/frame_line.h"
 
 #include <gtest/gtest.h>
 

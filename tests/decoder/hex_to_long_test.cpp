@@ -1,4 +1,4 @@
-#include "hex_to_long.h"
+#include "decoder/hex_to_long.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "value_text.h"
+#include "decoder/value_text.h"
 
 #include <gtest/gtest.h>
 
-#include "frame_format.h"
+#include "decoder/frame_format.h"
 
 namespace selvano {
 namespace {

@@ -1,4 +1,4 @@
-#include "screenshot_name.h"
+#include "export/screenshot_name.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "converter_command.h"
-#include "export_texts.h"
+#include "export/converter_command.h"
+#include "export/export_texts.h"
 
 namespace selvano {
 namespace {

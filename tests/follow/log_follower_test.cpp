@@ -1,6 +1,6 @@
-#include "log_follower.h"
+#include "follow/log_follower.h"
 
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

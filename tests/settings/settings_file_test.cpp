@@ -1,4 +1,4 @@
-#include "settings_file.h"
+#include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <streambuf>
 #include <string>
 
-#include "program_paths.h"
+#include "settings/program_paths.h"
 
 namespace selvano {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "info_window.h"
+#include "ui/info_window.h"
 
 namespace selvano {
 namespace {

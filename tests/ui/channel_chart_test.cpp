@@ -8,9 +8,9 @@
 #include <cmath>
 
 #include "beacon_lines.h"
-#include "channel_selection.h"
 #include "form1_fixture.h"
-#include "history_chart.h"
+#include "ui/channel_selection.h"
+#include "ui/history_chart.h"
 
 namespace selvano {
 namespace {

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 
 #include "beacon_lines.h"
-#include "copy_error_marks.h"
 #include "form1_fixture.h"
+#include "ui/copy_error_marks.h"
 
 namespace selvano {
 namespace {

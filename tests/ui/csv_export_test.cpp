@@ -5,10 +5,10 @@
 #include <QTest>
 
 #include "beacon_lines.h"
-#include "csv_export.h"
+#include "cli/text_to_csv.h"
 #include "form1_fixture.h"
 #include "test_files.h"
-#include "text_to_csv.h"
+#include "ui/csv_export.h"
 
 namespace selvano {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
-#include "log_follow_controller.h"
 #include "test_files.h"
+#include "ui/log_follow_controller.h"
 
 namespace selvano {
 namespace {

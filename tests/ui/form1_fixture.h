@@ -17,10 +17,10 @@
 
 #include <string>
 
-#include "app_state.h"
-#include "form1.h"
 #include "recording_message_boxes.h"
 #include "scripted_file_dialogs.h"
+#include "ui/app_state.h"
+#include "ui/form1.h"
 
 namespace selvano {
 

@@ -8,11 +8,11 @@
 
 #include <cstdio>
 
-#include "app_state.h"
-#include "file_dialogs.h"
-#include "form1.h"
-#include "info_window.h"
-#include "message_boxes.h"
+#include "ui/app_state.h"
+#include "ui/file_dialogs.h"
+#include "ui/form1.h"
+#include "ui/info_window.h"
+#include "ui/message_boxes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
-#include "frame_navigation.h"
+#include "ui/frame_navigation.h"
 
 namespace selvano {
 namespace {

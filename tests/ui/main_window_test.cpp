@@ -14,7 +14,7 @@
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
-#include "info_window.h"
+#include "ui/info_window.h"
 
 namespace selvano {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "message_boxes.h"
+#include "ui/message_boxes.h"
 
 namespace selvano {
 

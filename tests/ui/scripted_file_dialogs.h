@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "file_dialogs.h"
+#include "ui/file_dialogs.h"
 
 namespace selvano {
 

@@ -7,7 +7,7 @@
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
-#include "value_panel.h"
+#include "ui/value_panel.h"
 
 namespace selvano {
 namespace {

@@ -1,4 +1,4 @@
-#include "bitmap_file.h"
+#include "export/qt/bitmap_file.h"
 
 #include <QImageWriter>
 #include <QSaveFile>

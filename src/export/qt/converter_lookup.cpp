@@ -1,9 +1,9 @@
-#include "converter_lookup.h"
+#include "export/qt/converter_lookup.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 
-#include "converter_command.h"
+#include "export/converter_command.h"
 
 namespace selvano {
 

@@ -1,11 +1,11 @@
-#include "png_conversions.h"
+#include "export/qt/png_conversions.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 
-#include "converter_command.h"
-#include "screenshot_name.h"
+#include "export/converter_command.h"
+#include "export/screenshot_name.h"
 
 namespace selvano {
 

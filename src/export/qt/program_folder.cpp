@@ -1,4 +1,4 @@
-#include "program_folder.h"
+#include "export/qt/program_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>

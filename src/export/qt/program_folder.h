@@ -1,7 +1,7 @@
 // The start-up paths of the running program.
 #pragma once
 
-#include "program_paths.h"
+#include "settings/program_paths.h"
 
 namespace selvano {
 

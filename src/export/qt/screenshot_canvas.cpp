@@ -1,4 +1,4 @@
-#include "screenshot_canvas.h"
+#include "export/qt/screenshot_canvas.h"
 
 #include <QColor>
 #include <QRegion>

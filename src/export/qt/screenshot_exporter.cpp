@@ -1,11 +1,11 @@
-#include "screenshot_exporter.h"
+#include "export/qt/screenshot_exporter.h"
 
 #include <QDate>
 #include <QFileInfo>
 
-#include "bitmap_file.h"
-#include "converter_lookup.h"
-#include "export_texts.h"
+#include "export/export_texts.h"
+#include "export/qt/bitmap_file.h"
+#include "export/qt/converter_lookup.h"
 
 namespace selvano {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "png_conversions.h"
-#include "screenshot_canvas.h"
-#include "screenshot_name.h"
-#include "screenshot_report.h"
+#include "export/qt/png_conversions.h"
+#include "export/qt/screenshot_canvas.h"
+#include "export/qt/screenshot_report.h"
+#include "export/screenshot_name.h"
 
 namespace selvano {
 

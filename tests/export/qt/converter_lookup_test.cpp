@@ -1,4 +1,4 @@
-#include "converter_lookup.h"
+#include "export/qt/converter_lookup.h"
 
 #include <gtest/gtest.h>
 

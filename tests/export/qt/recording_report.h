@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "screenshot_report.h"
+#include "export/qt/screenshot_report.h"
 
 namespace selvano {
 

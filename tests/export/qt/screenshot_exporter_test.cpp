@@ -1,4 +1,4 @@
-#include "screenshot_exporter.h"
+#include "export/qt/screenshot_exporter.h"
 
 #include <gtest/gtest.h>
 
