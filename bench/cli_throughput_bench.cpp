@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string>
 
-#include "cli/csv_writer.h"
-#include "cli/log_decoder.h"
-#include "cli/output_buffer.h"
+#include "cli/stream_decode.h"
+#include "records/csv_writer.h"
+#include "records/output_buffer.h"
 #include "sample_log.h"
 
 namespace {
@@ -17,11 +17,11 @@ void BM_CliCsv50MegabyteLog(benchmark::State& state) {
     std::FILE* sink = std::fopen("/dev/null", "wb");
     for (auto _ : state) {
         std::FILE* input = fmemopen(log.data(), log.size(), "rb");
-        selvano::cli::OutputBuffer out(sink);
-        selvano::cli::CsvWriter writer;
-        selvano::cli::LogDecoder decoder(writer, out);
+        selvano::OutputBuffer out(sink);
+        selvano::CsvWriter writer;
+        selvano::LogDecoder decoder(writer, out);
         writer.Begin(out.Text());
-        decoder.DecodeStream(input, "bench.log");
+        selvano::cli::DecodeStream(input, "bench.log", decoder);
         out.Flush();
         std::fclose(input);
     }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/frame_writer.h"
+#include "records/frame_writer.h"
 
 namespace selvano::cli {
 

@@ -3,18 +3,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "records/line_end.h"
+
 namespace selvano::cli {
 
 namespace {
 
 constexpr std::size_t kBlockSize = 1 << 20;
-
-std::string_view WithoutTrailingCr(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') {
-        line.remove_suffix(1);
-    }
-    return line;
-}
 
 }  // namespace
 
@@ -45,7 +40,7 @@ bool LineReader::Next(std::string_view& line) {
             std::memchr(buffer_.data() + searchFrom, '\n', buffer_.size() - searchFrom);
         if (newline != nullptr) {
             const std::size_t end = static_cast<const char*>(newline) - buffer_.data();
-            line = WithoutTrailingCr(std::string_view(buffer_).substr(start_, end - start_));
+            line = WithoutLineEnd(std::string_view(buffer_).substr(start_, end - start_));
             start_ = end + 1;
             return true;
         }

@@ -7,8 +7,8 @@
 namespace selvano::cli {
 
 // Reads a stream in large blocks and hands out its lines one by one, so memory stays
-// flat however long the input. Lines end at LF; a CR right before the LF is dropped, any
-// other CR stays. A last line without LF is a line too.
+// flat however long the input. Lines end as records/line_end.h says; a last line without
+// LF is a line too.
 class LineReader {
   public:
     explicit LineReader(std::FILE* stream) : stream_(stream) {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "follow/log_follower.h"
+#include "records/line_assembler.h"
 
 namespace selvano::cli {
 

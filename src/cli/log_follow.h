@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "cli/log_decoder.h"
+#include "records/log_decoder.h"
 
 namespace selvano::cli {
 

@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "cli/cli_options.h"
-#include "cli/log_decoder.h"
 #include "cli/log_follow.h"
+#include "cli/stream_decode.h"
 
 namespace {
 
@@ -27,6 +27,7 @@ std::string CannotRead(const std::string& name, int error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace selvano;
     using namespace selvano::cli;
 
     const ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        if (const int error = decoder.DecodeStream(stream, name); error != 0) {
+        if (const int error = DecodeStream(stream, name, decoder); error != 0) {
             out.Flush();  // the frames read before the failure come before the message
             Complain(CannotRead(name, error));
             status = 1;

@@ -34,21 +34,6 @@ std::string GeneralNumber(double value, std::string_view decimalMark) {
     return WithDecimalMark(ToChars(value, std::chars_format::general, 15), decimalMark);
 }
 
-void AppendExactNumber(std::string& out, double value) {
-    char buffer[64];
-    const auto result =
-        IsSmallWholeNumber(value)
-            ? std::to_chars(buffer, buffer + sizeof buffer, static_cast<long long>(value))
-            : std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, result.ptr);
-}
-
-std::string ExactNumber(double value) {
-    std::string text;
-    AppendExactNumber(text, value);
-    return text;
-}
-
 std::string ByteToBinary(std::uint8_t b) {
     std::string digits;
     for (unsigned mask = 128; mask != 0; mask >>= 1) {

@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "cli/text_to_csv.h"
+#include "records/text_to_csv.h"
 
 namespace selvano {
 
 CsvExport ExportCsv(const QString& path, std::string_view text, const QString& source) {
-    const cli::CsvText csv = cli::TextToCsv(text, source.toStdString());
+    const CsvText csv = TextToCsv(text, source.toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return {.written = false, .frames = 0, .error = file.errorString()};

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/csv_writer.h"
 #include "common/scratch_folder.h"
+#include "records/csv_writer.h"
 
 namespace selvano::cli {
 namespace {

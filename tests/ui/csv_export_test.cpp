@@ -5,8 +5,8 @@
 #include <QTest>
 
 #include "beacon_lines.h"
-#include "cli/text_to_csv.h"
 #include "form1_fixture.h"
+#include "records/text_to_csv.h"
 #include "test_files.h"
 #include "ui/csv_export.h"
 
@@ -40,7 +40,7 @@ TEST_F(ExportCsv, WritesTheCommandLinesCsvWithTheLogsPathAsFile) {
 
     EXPECT_TRUE(messageBoxes.shown.empty());
     const std::string csv = ReadFile(out);
-    EXPECT_EQ(csv, cli::TextToCsv(ReadFile(kSampleLog), kSampleLog.toStdString()).csv);
+    EXPECT_EQ(csv, TextToCsv(ReadFile(kSampleLog), kSampleLog.toStdString()).csv);
     EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 31);  // a header and 30 frames
     EXPECT_EQ(Label1()->text(), "30 frames exported to pass.csv");
     EXPECT_EQ(fileDialogs.shown.front().title, "Export CSV");
@@ -49,8 +49,7 @@ TEST_F(ExportCsv, WritesTheCommandLinesCsvWithTheLogsPathAsFile) {
     Text8()->moveCursor(QTextCursor::End);
     QTest::keyClicks(Text8(), "73");
     ChooseToExport(out);
-    EXPECT_EQ(ReadFile(out),
-              cli::TextToCsv(ReadFile(kSampleLog) + "73", kSampleLog.toStdString()).csv);
+    EXPECT_EQ(ReadFile(out), TextToCsv(ReadFile(kSampleLog) + "73", kSampleLog.toStdString()).csv);
 }
 
 // A frame of the window holds on to values of earlier frames where a field fails; the CSV
@@ -65,7 +64,7 @@ TEST_F(ExportCsv, TypedTextHasNoFileAndFailedFieldsStayEmpty) {
 
     EXPECT_EQ(fileDialogs.shown.front().start, QDir(QDir::currentPath()).filePath("frames.csv"));
     const std::string csv = ReadFile(out);
-    EXPECT_EQ(csv, cli::TextToCsv(TextOf({FrameLine({}), FrameLine(copyError)}), "").csv);
+    EXPECT_EQ(csv, TextToCsv(TextOf({FrameLine({}), FrameLine(copyError)}), "").csv);
     // Frame 2: no file, line 2, frame 2, its raw text, and no data type.
     EXPECT_NE(csv.find("\n,2,2," + FrameLine(copyError) + ",,1,"), std::string::npos) << csv;
     EXPECT_EQ(Label1()->text(), "2 frames exported to typed.csv");
@@ -129,13 +128,13 @@ TEST_F(ExportCsv, AnExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
 
     fileDialogs.replaceExisting = true;
     ChooseToExport(out);
-    EXPECT_EQ(ReadFile(out), cli::TextToCsv(TextOf(CountedFrames(2)), "").csv);
+    EXPECT_EQ(ReadFile(out), TextToCsv(TextOf(CountedFrames(2)), "").csv);
     EXPECT_EQ(Label1()->text(), "2 frames exported to frames.csv");
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
 
 TEST(TextToCsvFrames, CountsTheLinesThatAreFrames) {
-    const auto frames = [](const std::string& text) { return cli::TextToCsv(text, "").frames; };
+    const auto frames = [](const std::string& text) { return TextToCsv(text, "").frames; };
     const std::string frame = FrameWithCounter(1);
     EXPECT_EQ(frames(""), 0u);
     EXPECT_EQ(frames(frame), 1u);                          // no line end at all

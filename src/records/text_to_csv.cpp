@@ -1,10 +1,10 @@
-#include "cli/text_to_csv.h"
+#include "records/text_to_csv.h"
 
-#include "cli/csv_writer.h"
-#include "cli/log_decoder.h"
-#include "follow/log_follower.h"
+#include "records/csv_writer.h"
+#include "records/line_assembler.h"
+#include "records/log_decoder.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 CsvText TextToCsv(std::string_view text, std::string_view name) {
     OutputBuffer out;
@@ -21,4 +21,4 @@ CsvText TextToCsv(std::string_view text, std::string_view name) {
     return {std::move(out.Text()), decoder.FrameCount()};
 }
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "cli/csv_writer.h"
-#include "cli/json_writer.h"
-#include "cli/text_to_csv.h"
+#include "records/csv_writer.h"
+#include "records/json_writer.h"
+#include "records/text_to_csv.h"
 
-namespace selvano::cli {
+namespace selvano {
 namespace {
 
 std::string Csv(std::string_view text) {
@@ -60,4 +60,4 @@ TEST(TextToCsv, GivesTheRowsOfTheCommandLineForTextInMemory) {
 }
 
 }  // namespace
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-namespace selvano::cli {
+namespace selvano {
 
 // Collects output text and writes it in large blocks. Without a stream it keeps all the
 // text, for a caller that wants it whole.
@@ -40,4 +40,4 @@ class OutputBuffer {
     std::string text_;
 };
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,4 +1,4 @@
-#include "cli/table_writer.h"
+#include "records/table_writer.h"
 
 #include <algorithm>
 
@@ -6,7 +6,7 @@
 #include "decoder/utf8.h"
 #include "decoder/value_text.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 namespace {
 
@@ -89,4 +89,4 @@ void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
     out += '\n';
 }
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,11 +1,11 @@
-#include "cli/csv_writer.h"
+#include "records/csv_writer.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "decoder/frame_format.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 namespace {
 
@@ -88,4 +88,4 @@ void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
     space.Finish(p);
 }
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -6,7 +6,7 @@
 #include "decoder/frame_line.h"
 #include "decoder/frame_record.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 // One frame of the run as the output formats see it. Only the slots in `written` hold
 // values of this frame; the others failed to decode and are printed as missing.
@@ -20,4 +20,4 @@ struct DecodedFrame {
     SlotMask suspect;  // fields that hold a character that is no digit: likely copy errors
 };
 
-}  // namespace selvano::cli
+}  // namespace selvano

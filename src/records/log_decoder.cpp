@@ -1,11 +1,10 @@
-#include "cli/log_decoder.h"
+#include "records/log_decoder.h"
 
-#include "cli/line_reader.h"
 #include "decoder/copy_errors.h"
 #include "decoder/frame_line.h"
 #include "decoder/frame_lines.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 void LogDecoder::DecodeLine(std::string_view line, std::string_view name,
                             std::uint64_t lineNumber) {
@@ -20,14 +19,4 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name,
     out_.MaybeFlush();
 }
 
-int LogDecoder::DecodeStream(std::FILE* stream, std::string_view name) {
-    LineReader reader(stream);
-    std::string_view line;
-    std::uint64_t lineNumber = 0;
-    while (reader.Next(line)) {
-        DecodeLine(line, name, ++lineNumber);
-    }
-    return reader.Error();
-}
-
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/frame_writer.h"
-#include "cli/number_text_cache.h"
+#include "records/frame_writer.h"
+#include "records/number_text_cache.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 // JSON Lines: one object per frame, with the keys of the CSV header.
 class JsonWriter : public FrameWriter {
@@ -19,4 +19,4 @@ class JsonWriter : public FrameWriter {
 // output stays valid JSON whatever the input held.
 void AppendJsonString(std::string& out, std::string_view text);
 
-}  // namespace selvano::cli
+}  // namespace selvano

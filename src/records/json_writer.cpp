@@ -1,9 +1,9 @@
-#include "cli/json_writer.h"
+#include "records/json_writer.h"
 
 #include "decoder/frame_format.h"
 #include "decoder/value_text.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 namespace {
 
@@ -113,4 +113,4 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
     out += "]}\n";
 }
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "decoder/value_text.h"
+#include "records/exact_number.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 // Longest text PutNumber writes: the shortest form of any double has at most 24 characters.
 inline constexpr std::size_t kMaxNumberText = 32;
@@ -67,4 +67,4 @@ class RowSpace {
     std::size_t start_;
 };
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,24 +1,20 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
-#include "cli/frame_writer.h"
 #include "decoder/frame_record.h"
+#include "records/frame_writer.h"
 
-namespace selvano::cli {
+namespace selvano {
 
-// Decodes logs one after another as one run: frames are numbered across all inputs and
-// one thermistor resistance is carried from frame to frame.
+// Decodes the lines of logs one after another as one run and hands each frame to a
+// writer: frames are numbered across all inputs and one thermistor resistance is carried
+// from frame to frame.
 class LogDecoder {
   public:
     LogDecoder(FrameWriter& writer, OutputBuffer& out) : writer_(writer), out_(out) {}
-
-    // Decodes every line of stream; name is what the output calls the input. Returns the
-    // error number when reading failed part-way (the frames before it are written), else 0.
-    int DecodeStream(std::FILE* stream, std::string_view name);
 
     // Decodes one line of the input called name.
     void DecodeLine(std::string_view line, std::string_view name, std::uint64_t lineNumber);
@@ -34,4 +30,4 @@ class LogDecoder {
     double thermistorOhms_ = 0.0;
 };
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -1,10 +1,10 @@
-#include "cli/frame_writer.h"
+#include "records/frame_writer.h"
 
-#include "cli/csv_writer.h"
-#include "cli/json_writer.h"
-#include "cli/table_writer.h"
+#include "records/csv_writer.h"
+#include "records/json_writer.h"
+#include "records/table_writer.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format,
                                              const std::vector<std::string>& inputNames) {
@@ -19,4 +19,4 @@ std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format,
     return std::make_unique<CsvWriter>();
 }
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "cli/frame_writer.h"
+#include "records/frame_writer.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 // Aligned columns for reading, with the texts the decoder window shows. Column widths are
 // fixed before the first frame, so the table streams like the other formats.
@@ -27,4 +27,4 @@ class TableWriter : public FrameWriter {
     std::vector<Column> columns_;
 };
 
-}  // namespace selvano::cli
+}  // namespace selvano

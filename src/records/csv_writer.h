@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/frame_writer.h"
-#include "cli/number_text_cache.h"
+#include "records/frame_writer.h"
+#include "records/number_text_cache.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 // RFC 4180 CSV with a header row and LF line ends.
 class CsvWriter : public FrameWriter {
@@ -18,4 +18,4 @@ class CsvWriter : public FrameWriter {
 // Appends text as one CSV field, quoted when it holds a comma, quote, CR or LF.
 void AppendCsvField(std::string& out, std::string_view text);
 
-}  // namespace selvano::cli
+}  // namespace selvano

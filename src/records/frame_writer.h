@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/decoded_frame.h"
-#include "cli/output_buffer.h"
+#include "records/decoded_frame.h"
+#include "records/output_buffer.h"
 
-namespace selvano::cli {
+namespace selvano {
 
 enum class OutputFormat { Csv, Json, Table };
 
@@ -25,4 +25,4 @@ class FrameWriter {
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format,
                                              const std::vector<std::string>& inputNames);
 
-}  // namespace selvano::cli
+}  // namespace selvano

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace selvano::cli {
+namespace selvano {
 
 struct CsvText {
     std::string csv;
@@ -16,4 +16,4 @@ struct CsvText {
 // is left empty rather than holding a value of another frame.
 CsvText TextToCsv(std::string_view text, std::string_view name);
 
-}  // namespace selvano::cli
+}  // namespace selvano
