@@ -9,13 +9,6 @@ namespace selvano {
 
 namespace {
 
-bool IsSuspect(std::string_view text, const FrameField& field) {
-    if (field.conversion == Conversion::DecimalDigit) {
-        return !std::all_of(text.begin(), text.end(), IsDecimalDigit);
-    }
-    return !std::all_of(text.begin(), text.end(), IsHexDigit);
-}
-
 // The field as received, with each character as the operator typed it (not the one-byte
 // stand-in the decoder reads for a non-ASCII character).
 std::string ReceivedText(std::string_view frameLine, const FrameField& field) {
@@ -32,26 +25,26 @@ std::string ReceivedText(std::string_view frameLine, const FrameField& field) {
 
 }  // namespace
 
-SlotMask SuspectFields(std::string_view frameLine) {
-    const FrameFieldText fields(frameLine);
-    SlotMask suspect;
-    for (const FrameField& field : kFrameFields) {
-        if (IsSuspect(fields.Of(field), field)) {
-            suspect.set(static_cast<std::size_t>(field.slot));
-        }
+bool HoldsNoDigit(std::string_view fieldText, const FrameField& field) {
+    if (field.conversion == Conversion::DecimalDigit) {
+        return !std::all_of(fieldText.begin(), fieldText.end(), IsDecimalDigit);
     }
-    return suspect;
+    return !std::all_of(fieldText.begin(), fieldText.end(), IsHexDigit);
 }
 
-std::optional<std::string> SuspectReason(std::string_view frameLine, const FrameField& field) {
-    if (!IsSuspect(FrameFieldText(frameLine).Of(field), field)) {
-        return std::nullopt;
+std::optional<std::string> SuspectNote(const FrameRecord& frame, const FrameField& field) {
+    switch (frame.suspect.Reason(field.slot)) {
+        case SuspectReason::None:
+            break;
+        case SuspectReason::NotADigit: {
+            const char* expected =
+                field.conversion == Conversion::DecimalDigit
+                    ? "not a decimal digit"
+                    : (field.length == 1 ? "not a hexadecimal digit" : "not a hexadecimal number");
+            return "received \"" + ReceivedText(frame.RawText, field) + "\", " + expected;
+        }
     }
-    const char* expected =
-        field.conversion == Conversion::DecimalDigit
-            ? "not a decimal digit"
-            : (field.length == 1 ? "not a hexadecimal digit" : "not a hexadecimal number");
-    return "received \"" + ReceivedText(frameLine, field) + "\", " + expected;
+    return std::nullopt;
 }
 
 }  // namespace selvano

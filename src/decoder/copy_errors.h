@@ -1,7 +1,6 @@
-// Marks for CW copy errors. A dash heard where a digit was sent turns a hexadecimal digit
-// into a letter such as T, N or O; the conversions then read a wrong value or keep an old
-// one without a sign. A field is suspect when it holds a character that its conversion
-// does not take as a digit.
+// Copy-error marks in words. The decode finds the suspect fields of a frame line (a
+// field is suspect when it holds a character that its conversion does not take as a
+// digit); this says why, for the operator.
 #pragma once
 
 #include <optional>
@@ -9,15 +8,15 @@
 #include <string_view>
 
 #include "decoder/frame_format.h"
-#include "decoder/frame_line.h"
+#include "decoder/frame_record.h"
 
 namespace selvano {
 
-// The channels of a normalised frame line whose fields are suspect.
-SlotMask SuspectFields(std::string_view frameLine);
+// True when the text of a field holds a character that its conversion takes as no digit.
+bool HoldsNoDigit(std::string_view fieldText, const FrameField& field);
 
-// Why a field of the frame line is suspect, for the operator (received "8T", not a
+// Why the field of the frame is suspect, quoting it as received (received "8T", not a
 // hexadecimal number), or nothing when it is not.
-std::optional<std::string> SuspectReason(std::string_view frameLine, const FrameField& field);
+std::optional<std::string> SuspectNote(const FrameRecord& frame, const FrameField& field);
 
 }  // namespace selvano

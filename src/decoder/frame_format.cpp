@@ -39,17 +39,21 @@ const std::array<std::string, kChannelCount>& ChannelKeys() {
     return keys;
 }
 
-std::string ChannelCaption(const FrameField& field) {
-    std::string caption(field.name);
+std::string ChannelCaption(std::string_view name, std::string_view unit) {
+    std::string caption(name);
     while (!caption.empty() && caption.back() == ' ') {
         caption.pop_back();
     }
-    if (!field.unit.empty()) {
+    if (!unit.empty()) {
         caption += " [";
-        caption += field.unit;
+        caption += unit;
         caption += ']';
     }
     return caption;
+}
+
+std::string ChannelCaption(const FrameField& field) {
+    return ChannelCaption(field.name, field.unit);
 }
 
 }  // namespace selvano

@@ -1,10 +1,12 @@
 // The layout of one beacon frame line: which characters hold which channel, how each
-// field is converted, and how each channel is named. Everything that needs to know the
-// nine channels (decoder, windows, command-line output, tests) reads this one table.
+// field is converted, how each channel is named and how its value is shown. Everything that
+// needs to know the nine channels (decoder, windows, command-line output, tests) reads this
+// one table.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,33 +26,83 @@ enum class Conversion {
     Plain,         // x itself
 };
 
+// How a channel's value is written for the operator.
+enum class Shown {
+    TwoDecimals,  // 3.92
+    General,      // up to 15 significant digits: 123456, -1
+    Named,        // a name from the field's list of value names
+    EightBits,    // the value as eight binary digits, most significant first
+};
+
+struct ValueName {
+    int value;
+    std::string_view text;
+};
+
+struct DisplayRule {
+    Shown shown;
+    std::span<const ValueName> names{};  // for Shown::Named
+    // For Shown::Named: the text of every value without a name of its own; when empty,
+    // such a value has no text and the value panel keeps what it showed.
+    std::string_view otherwise{};
+};
+
+inline constexpr ValueName kDataTypeNames[] = {{0, "HK"}};
+inline constexpr ValueName kModeNames[] = {{1, "SAFE"}, {2, "HEATER"}};
+inline constexpr ValueName kFuseNames[] = {{1, "FUSE WKD"}};
+
 struct FrameField {
-    int slot;    // Value(slot) and channel index
+    int slot;    // Value(slot) and channel index; the field's index in kFrameFields
     int first;   // 1-based position of the first character in the frame line
     int length;  // number of characters
     Conversion conversion;
     std::string_view name;  // caption of the channel
     std::string_view unit;  // unit symbol, empty when the channel has none
+    DisplayRule display;
 };
 
 inline constexpr std::array<FrameField, kChannelCount> kFrameFields{{
-    {0, 4, 1, Conversion::DecimalDigit, "Data type", ""},
-    {1, 5, 1, Conversion::DecimalDigit, "Mode", ""},
-    {2, 6, 2, Conversion::Voltage, "Battery Voltage", "V"},
-    {3, 8, 2, Conversion::Current, "Battery Current", "mA"},
-    {4, 10, 2, Conversion::Thermistor, "Battery Temp", "C"},
-    {5, 12, 8, Conversion::Plain, "BOBC Time", "s"},
-    {6, 20, 1, Conversion::Plain, "Fuse", ""},
-    {7, 21, 1, Conversion::Plain, "Abnormality Status", ""},
-    {8, 22, 2, Conversion::Plain, "Abnormality Counter", ""},
+    {0, 4, 1, Conversion::DecimalDigit, "Data type", "", {Shown::Named, kDataTypeNames}},
+    {1, 5, 1, Conversion::DecimalDigit, "Mode", "", {Shown::Named, kModeNames}},
+    {2, 6, 2, Conversion::Voltage, "Battery Voltage", "V", {Shown::TwoDecimals}},
+    {3, 8, 2, Conversion::Current, "Battery Current", "mA", {Shown::TwoDecimals}},
+    {4, 10, 2, Conversion::Thermistor, "Battery Temp", "C", {Shown::TwoDecimals}},
+    {5, 12, 8, Conversion::Plain, "BOBC Time", "s", {Shown::General}},
+    {6, 20, 1, Conversion::Plain, "Fuse", "", {Shown::Named, kFuseNames, "OK"}},
+    {7, 21, 1, Conversion::Plain, "Abnormality Status", "", {Shown::EightBits}},
+    {8, 22, 2, Conversion::Plain, "Abnormality Counter", "", {Shown::General}},
 }};
 
+namespace frame_format_detail {
+
+constexpr bool SlotsAreIndices() {
+    for (std::size_t i = 0; i < kFrameFields.size(); ++i) {
+        if (kFrameFields[i].slot != static_cast<int>(i)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool FieldsLieInsideTheLine() {
+    for (const FrameField& field : kFrameFields) {
+        if (field.first < 1 || field.length < 1 ||
+            field.first + field.length - 1 > kFrameLineLength) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace frame_format_detail
+
+static_assert(frame_format_detail::SlotsAreIndices(),
+              "kFrameFields[i].slot must be i: code indexes channels both ways");
+static_assert(frame_format_detail::FieldsLieInsideTheLine(),
+              "every field must lie inside the frame line");
+
 // Channel indices that other code refers to by meaning.
-inline constexpr int kChannelDataType = 0;
-inline constexpr int kChannelMode = 1;
 inline constexpr int kChannelTemperature = 4;
-inline constexpr int kChannelFuse = 6;
-inline constexpr int kChannelStatus = 7;
 
 // Machine-readable column name of a channel: its name and unit in lower case joined by
 // underscores ("Battery Voltage" + "V" -> "battery_voltage_v").
@@ -60,7 +112,8 @@ std::string ChannelKey(const FrameField& field);
 const std::array<std::string, kChannelCount>& ChannelKeys();
 
 // Caption of a channel with its unit in brackets ("Battery Voltage [V]"), or the bare
-// name when it has no unit.
+// name when it has no unit. Trailing spaces of the name are dropped.
+std::string ChannelCaption(std::string_view name, std::string_view unit);
 std::string ChannelCaption(const FrameField& field);
 
 }  // namespace selvano

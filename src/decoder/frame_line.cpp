@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "decoder/channel_conversions.h"
+#include "decoder/copy_errors.h"
 #include "decoder/hex_to_long.h"
 #include "decoder/utf8.h"
 
@@ -44,6 +45,8 @@ SlotMask DecodeFrameLine(std::string_view line, FrameRecord& record, double& the
 
     for (const FrameField& field : kFrameFields) {
         const std::string_view text = fields.Of(field);
+        record.suspect.Mark(
+            field.slot, HoldsNoDigit(text, field) ? SuspectReason::NotADigit : SuspectReason::None);
         if (field.conversion == Conversion::DecimalDigit) {
             store(field.slot, DecimalDigit(text));
             continue;

@@ -46,35 +46,30 @@ std::optional<std::string> ChannelText(int channel, double value, std::string_vi
     if (channel < 0 || channel >= kChannelCount) {
         return std::nullopt;
     }
-    switch (channel) {
-        case kChannelDataType:
-            if (value == 0) {
-                return "HK";
+    const DisplayRule& rule = kFrameFields[static_cast<std::size_t>(channel)].display;
+    switch (rule.shown) {
+        case Shown::TwoDecimals:
+            return TwoDecimals(value, decimalMark);
+        case Shown::General:
+            return GeneralNumber(value, decimalMark);
+        case Shown::Named:
+            for (const ValueName& name : rule.names) {
+                if (value == name.value) {
+                    return std::string(name.text);
+                }
             }
-            return std::nullopt;
-        case kChannelMode:
-            if (value == 1) {
-                return "SAFE";
+            if (rule.otherwise.empty()) {
+                return std::nullopt;
             }
-            if (value == 2) {
-                return "HEATER";
-            }
-            return std::nullopt;
-        case kChannelFuse:
-            return value == 1 ? "FUSE WKD" : "OK";
-        case kChannelStatus:
+            return std::string(rule.otherwise);
+        case Shown::EightBits:
             // The decoder stores whole numbers 0..15 here; halves would go to the even side.
             if (!(value > -0.5 && value < 255.5)) {
                 return std::nullopt;
             }
             return ByteToBinary(static_cast<std::uint8_t>(std::nearbyint(value)));
-        default:
-            break;
     }
-    if (kFrameFields[static_cast<std::size_t>(channel)].conversion == Conversion::Plain) {
-        return GeneralNumber(value, decimalMark);
-    }
-    return TwoDecimals(value, decimalMark);
+    return std::nullopt;
 }
 
 }  // namespace selvano

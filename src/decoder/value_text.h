@@ -19,8 +19,8 @@ std::string GeneralNumber(double value, std::string_view decimalMark);
 // Eight binary digits of b, most significant first.
 std::string ByteToBinary(std::uint8_t b);
 
-// The text the value panel shows for a channel's value, or nothing when the panel keeps
-// the text it had (data type other than 0, mode other than 1 or 2).
+// The text of a channel's value by its field's display rule in kFrameFields, or nothing
+// when the rule gives the value no text (the value panel then keeps the text it had).
 std::optional<std::string> ChannelText(int channel, double value, std::string_view decimalMark);
 
 }  // namespace selvano

@@ -75,7 +75,7 @@ void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
     *p++ = ',';
     bool first = true;
     for (const FrameField& field : kFrameFields) {
-        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+        if (frame.record.suspect.Test(field.slot)) {
             if (!first) {
                 *p++ = ';';
             }

@@ -16,8 +16,7 @@ struct DecodedFrame {
     std::uint64_t frame;    // 1-based frame number in the whole run
     std::string_view raw;   // the normalised frame line
     const FrameRecord& record;
-    SlotMask written;
-    SlotMask suspect;  // fields that hold a character that is no digit: likely copy errors
+    SlotMask written;  // the record's suspect fields are likely copy errors
 };
 
 }  // namespace selvano

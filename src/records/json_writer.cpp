@@ -102,7 +102,7 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
     out += ",\"suspect\":[";
     const char* separator = "";
     for (const FrameField& field : kFrameFields) {
-        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+        if (frame.record.suspect.Test(field.slot)) {
             out += separator;
             out += '"';
             out += ChannelKeys()[static_cast<std::size_t>(field.slot)];

@@ -1,6 +1,5 @@
 #include "records/log_decoder.h"
 
-#include "decoder/copy_errors.h"
 #include "decoder/frame_line.h"
 #include "decoder/frame_lines.h"
 
@@ -13,8 +12,7 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name,
     }
     FrameRecord record;  // every frame starts empty: nothing is carried but the resistance
     const SlotMask written = DecodeFrameLine(normalised_, record, thermistorOhms_);
-    const DecodedFrame frame{
-        name, lineNumber, ++frameCount_, normalised_, record, written, SuspectFields(normalised_)};
+    const DecodedFrame frame{name, lineNumber, ++frameCount_, normalised_, record, written};
     writer_.Write(frame, out_.Text());
     out_.MaybeFlush();
 }

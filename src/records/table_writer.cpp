@@ -80,7 +80,7 @@ void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
             // Where the window would keep an earlier text, the table shows the number.
             text = ChannelText(field.slot, value, ".").value_or(GeneralNumber(value, "."));
         }
-        if (frame.suspect.test(static_cast<std::size_t>(field.slot))) {
+        if (frame.record.suspect.Test(field.slot)) {
             text += kSuspectMark;
         }
         AppendCell(out, column++, text);

@@ -7,7 +7,6 @@
 #include <QPointF>
 #include <QRadioButton>
 
-#include "decoder/copy_errors.h"
 #include "ui/history_chart.h"
 
 namespace selvano {
@@ -25,17 +24,6 @@ bool IsChannel(int n) {
 }
 
 }  // namespace
-
-QString ChartCaption(const ChannelInfo& channel) {
-    QString name = channel.Name;
-    while (name.endsWith(u' ')) {
-        name.chop(1);
-    }
-    if (channel.Unit.isEmpty()) {
-        return name;
-    }
-    return name + QStringLiteral(" [") + channel.Unit + u']';
-}
 
 ChannelSelection::ChannelSelection(const AppState& state, const PanelControls& controls,
                                    QGroupBox* frame1, HistoryChart& chart)
@@ -75,7 +63,8 @@ void ChannelSelection::ShowChannelChart(int i) {
     if (!IsChannel(i)) {
         return;
     }
-    frame1_->setTitle(ChartCaption(state_.Channels[static_cast<std::size_t>(i)]));
+    frame1_->setTitle(
+        QString::fromStdString(ChannelCaption(kFrameFields[static_cast<std::size_t>(i)])));
     const int frameCount = state_.Telemetry.FrameCount;
     if (frameCount <= 0) {
         return;
@@ -90,7 +79,7 @@ void ChannelSelection::ShowChannelChart(int i) {
             break;  // the decode never counts more frames than the store holds
         }
         points.append(QPointF(j, frame->Value[channel]));
-        if (SuspectFields(frame->RawText).test(channel)) {
+        if (frame->suspect.Test(i)) {
             suspect.append(points.back());
         }
     }

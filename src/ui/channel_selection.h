@@ -17,9 +17,6 @@ class HistoryChart;
 inline const QColor kHighlightColour(255, 255, 192);
 inline const QColor kPlainBoxColour(255, 255, 255);
 
-// "Battery Voltage [V]", or the bare name for a channel without a unit.
-QString ChartCaption(const ChannelInfo& channel);
-
 class ChannelSelection {
   public:
     // Runs OnOption1Click(n) when the operator clicks Option1[n].

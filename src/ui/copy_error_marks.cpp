@@ -23,14 +23,12 @@ void SetMark(QLineEdit* box, const QColor& textColour, const QString& toolTip) {
 
 }  // namespace
 
-void MarkCopyErrors(const std::array<QLineEdit*, kChannelCount>& boxes,
-                    std::string_view frameLine) {
-    const SlotMask suspect = SuspectFields(frameLine);
+void MarkCopyErrors(const std::array<QLineEdit*, kChannelCount>& boxes, const FrameRecord& frame) {
     for (const FrameField& field : kFrameFields) {
         const auto slot = static_cast<std::size_t>(field.slot);
-        if (suspect.test(slot)) {
-            const auto reason = SuspectReason(frameLine, field);
-            SetMark(boxes[slot], kSuspectTextColour, QString::fromStdString(reason.value_or("")));
+        if (frame.suspect.Test(field.slot)) {
+            const auto note = SuspectNote(frame, field);
+            SetMark(boxes[slot], kSuspectTextColour, QString::fromStdString(note.value_or("")));
         } else {
             SetMark(boxes[slot], kPlainTextColour, QString());
         }

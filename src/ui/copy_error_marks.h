@@ -4,9 +4,9 @@
 #include <QColor>
 
 #include <array>
-#include <string_view>
 
 #include "decoder/frame_format.h"
+#include "decoder/frame_record.h"
 
 class QLineEdit;
 
@@ -16,8 +16,8 @@ inline const QColor kSuspectTextColour(204, 0, 0);
 inline const QColor kPlainTextColour(0, 0, 0);
 
 // For each channel: red text and a tooltip naming what was received (received "8T", not a
-// hexadecimal number) when its field in frameLine is suspect; black text and no tooltip
+// hexadecimal number) when its field in frame is suspect; black text and no tooltip
 // otherwise. Only the text colour changes, so the background of a highlighted box stays.
-void MarkCopyErrors(const std::array<QLineEdit*, kChannelCount>& boxes, std::string_view frameLine);
+void MarkCopyErrors(const std::array<QLineEdit*, kChannelCount>& boxes, const FrameRecord& frame);
 
 }  // namespace selvano

@@ -53,7 +53,7 @@ bool ValuePanel::ShowFrame(int k) {
             controls_.Text1[slot]->setText(QString::fromStdString(*text));
         }
     }
-    MarkCopyErrors(controls_.Text1, frame->RawText);
+    MarkCopyErrors(controls_.Text1, *frame);
     return true;
 }
 

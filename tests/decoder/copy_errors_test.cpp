@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "decoder/frame_line.h"
+
 namespace selvano {
 namespace {
 
@@ -11,6 +13,14 @@ const std::string kFrame = "00001CC80800001E2401F0A00";
 
 std::string With(int first, const std::string& text) {
     return std::string(kFrame).replace(static_cast<std::size_t>(first - 1), text.size(), text);
+}
+
+FrameRecord Decoded(const std::string& line) {
+    FrameRecord record;
+    record.RawText = line;
+    double ohms = 0.0;
+    DecodeFrameLine(line, record, ohms);
+    return record;
 }
 
 struct SuspectCase {
@@ -26,7 +36,7 @@ void PrintTo(const SuspectCase& c, std::ostream* os) {
 class SuspectFieldsOf : public testing::TestWithParam<SuspectCase> {};
 
 TEST_P(SuspectFieldsOf, MarksFieldsWithCharactersThatAreNoDigits) {
-    EXPECT_EQ(SuspectFields(GetParam().line).to_string(), GetParam().suspect);
+    EXPECT_EQ(Decoded(GetParam().line).suspect.Mask().to_string(), GetParam().suspect);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,17 +57,26 @@ INSTANTIATE_TEST_SUITE_P(
                                 "001000000"},
                     SuspectCase{"tab in the status", With(21, "\t"), "010000000"}));
 
-TEST(SuspectReason, QuotesTheFieldAsReceived) {
+TEST(SuspectNote, QuotesTheFieldAsReceived) {
     const FrameField& current = kFrameFields[3];
-    EXPECT_EQ(SuspectReason(With(8, "8T"), current), "received \"8T\", not a hexadecimal number");
-    EXPECT_EQ(SuspectReason(kFrame, current), std::nullopt);
-    EXPECT_EQ(SuspectReason(With(4, "A"), kFrameFields[0]), "received \"A\", not a decimal digit");
-    EXPECT_EQ(SuspectReason(With(20, "N"), kFrameFields[6]),
+    EXPECT_EQ(SuspectNote(Decoded(With(8, "8T")), current),
+              "received \"8T\", not a hexadecimal number");
+    EXPECT_EQ(SuspectNote(Decoded(kFrame), current), std::nullopt);
+    EXPECT_EQ(SuspectNote(Decoded(With(4, "A")), kFrameFields[0]),
+              "received \"A\", not a decimal digit");
+    EXPECT_EQ(SuspectNote(Decoded(With(20, "N")), kFrameFields[6]),
               "received \"N\", not a hexadecimal digit");
-    EXPECT_EQ(SuspectReason("00001CC80800001E240\xC3\xA9"
-                            "F0A00",
-                            kFrameFields[6]),
+    EXPECT_EQ(SuspectNote(Decoded("00001CC80800001E240\xC3\xA9"
+                                  "F0A00"),
+                          kFrameFields[6]),
               "received \"\xC3\xA9\", not a hexadecimal digit");
+}
+
+TEST(SuspectFields, AreReplacedByEachDecodeOfTheRecord) {
+    FrameRecord record = Decoded(With(8, "8T"));
+    double ohms = 0.0;
+    DecodeFrameLine(kFrame, record, ohms);
+    EXPECT_TRUE(record.suspect.Mask().none());
 }
 
 }  // namespace

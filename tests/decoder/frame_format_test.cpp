@@ -27,6 +27,8 @@ TEST(FrameFormat, CaptionAddsTheUnitInBracketsOnlyWhenThereIsOne) {
     EXPECT_EQ(ChannelCaption(kFrameFields[4]), "Battery Temp [C]");
     EXPECT_EQ(ChannelCaption(kFrameFields[6]), "Fuse");
     EXPECT_EQ(ChannelCaption(kFrameFields[8]), "Abnormality Counter");
+    EXPECT_EQ(ChannelCaption("Fuse   ", ""), "Fuse");
+    EXPECT_EQ(ChannelCaption("Battery Temp  ", "C"), "Battery Temp [C]");
 }
 
 }  // namespace

@@ -65,8 +65,6 @@ TEST_F(ChannelChart, CaptionHasTheUnitInBracketsOnlyWhenThereIsOne) {
         ClickOption(channel);
         EXPECT_EQ(Frame1()->title(), caption);
     }
-    EXPECT_EQ(ChartCaption({"Fuse   ", ""}), "Fuse");
-    EXPECT_EQ(ChartCaption({"Battery Temp  ", "C"}), "Battery Temp [C]");
 }
 
 TEST_F(ChannelChart, ClickBeforeAnyDecodeLeavesTheChartAsItIs) {
