@@ -43,18 +43,19 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       state_(state),
       messageBoxes_(messageBoxes),
       ui_(BuildForm(this)),
+      statusLine_(ui_->Label1),
       controls_(ControlsOf(*ui_)),
       valuePanel_(state_, controls_, SystemDecimalMark()),
       navigation_(state_, ui_->HScroll1, ui_->Text2, valuePanel_),
       chart_(ui_->MSChart1),
       selection_(state_, controls_, ui_->Frame1, chart_),
-      screenshotReport_(ui_->Label1, messageBoxes_, this),
+      screenshotReport_(statusLine_, messageBoxes_, this),
       screenshots_(ui_->Picture2, screenshotReport_, environment.Screenshots),
-      logCommands_(state_, messageBoxes_, fileDialogs,
+      logCommands_(messageBoxes_, fileDialogs,
                    {.window = this,
-                    .text8 = ui_->Text8,
-                    .label1 = ui_->Label1,
-                    .hScroll1 = ui_->HScroll1,
+                    .input = ui_->Text8,
+                    .status = &statusLine_,
+                    .position = ui_->HScroll1,
                     .followItem = ui_->MenuFileFollow}) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -65,6 +66,8 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     ApplyFonts();
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
+    connect(this, &Form1::Decoded, this,
+            [this](int frameCount) { logCommands_.AfterDecode(frameCount); });
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileFollow, &QAction::triggered, this,
             [this](bool checked) { logCommands_.Follow(checked); });
@@ -132,21 +135,18 @@ void Form1::DecodeText() {
     valuePanel_.ShowFrame(navigation_.Position());
     selection_.SelectChannel(kChannelTemperature);
     selection_.ShowChannelChart(kChannelTemperature);
+    emit Decoded(state_.Telemetry.FrameCount);
 }
 
 void Form1::ShowTruncationNote(const DecodeSummary& summary) {
     if (summary.Truncated()) {
-        truncationNote_ = QStringLiteral("Only the first %1 of %2 frames are shown")
-                              .arg(FrameStore::kCapacity)
-                              .arg(summary.frameLinesFound);
-        ui_->Label1->setText(truncationNote_);
-        return;
+        statusLine_.Show(StatusLine::Writer::Decode,
+                         QStringLiteral("Only the first %1 of %2 frames are shown")
+                             .arg(FrameStore::kCapacity)
+                             .arg(summary.frameLinesFound));
+    } else {
+        statusLine_.Withdraw(StatusLine::Writer::Decode);
     }
-    // Clear the note only while it is what the status line shows.
-    if (!truncationNote_.isEmpty() && ui_->Label1->text() == truncationNote_) {
-        ui_->Label1->clear();
-    }
-    truncationNote_.clear();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -15,6 +15,7 @@
 #include "ui/log_commands.h"
 #include "ui/panel_controls.h"
 #include "ui/program_environment.h"
+#include "ui/status_line.h"
 #include "ui/value_panel.h"
 #include "ui/window_screenshot_report.h"
 
@@ -43,6 +44,10 @@ class Form1 : public QMainWindow {
     // as it was.
     void OpenBeaconLog(const QString& path);
 
+  signals:
+    // After every decode of the input box, with the frames the store now holds.
+    void Decoded(int frameCount);
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -58,6 +63,7 @@ class Form1 : public QMainWindow {
     AppState& state_;
     MessageBoxes& messageBoxes_;
     std::unique_ptr<Ui::Form1> ui_;
+    StatusLine statusLine_;
     PanelControls controls_;
     ValuePanel valuePanel_;
     FrameNavigation navigation_;
@@ -67,7 +73,6 @@ class Form1 : public QMainWindow {
     WindowScreenshotReport screenshotReport_;
     ScreenshotExporter screenshots_;
     LogCommands logCommands_;
-    QString truncationNote_;  // the note in Label1 about frames beyond the store, if shown
 };
 
 }  // namespace selvano

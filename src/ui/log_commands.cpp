@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPlainTextEdit>
 
 #include "ui/beacon_log_file.h"
@@ -11,19 +10,19 @@
 #include "ui/file_dialogs.h"
 #include "ui/log_follow_controller.h"
 #include "ui/message_boxes.h"
+#include "ui/status_line.h"
 #include "ui/text_box_lines.h"
 
 namespace selvano {
 
-LogCommands::LogCommands(const AppState& state, MessageBoxes& messageBoxes,
-                         FileDialogs& fileDialogs, const Controls& controls)
+LogCommands::LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+                         const Controls& controls)
     : messageBoxes_(messageBoxes),
       controls_(controls),
       chooser_(fileDialogs, controls.window, QDir::currentPath()),
-      follow_(new LogFollowController(state,
-                                      {.text8 = controls.text8,
-                                       .label1 = controls.label1,
-                                       .hScroll1 = controls.hScroll1,
+      follow_(new LogFollowController({.input = controls.input,
+                                       .status = controls.status,
+                                       .position = controls.position,
                                        .menuItem = controls.followItem},
                                       controls.window)) {}
 
@@ -42,7 +41,7 @@ void LogCommands::Open(const QString& path) {
         return;
     }
     follow_->Stop();
-    controls_.text8->setPlainText(log.text);
+    controls_.input->setPlainText(log.text);
     source_ = path;
 }
 
@@ -72,18 +71,23 @@ void LogCommands::ExportCsv() {
         return;
     }
     const CsvExport result =
-        selvano::ExportCsv(path, TextBoxLines(*controls_.text8), QDir::toNativeSeparators(source_));
+        selvano::ExportCsv(path, TextBoxLines(*controls_.input), QDir::toNativeSeparators(source_));
     if (!result.written) {
         messageBoxes_.Warning(controls_.window, QStringLiteral("Cannot export CSV"),
                               QStringLiteral("The file \"%1\" could not be written: %2.")
                                   .arg(QDir::toNativeSeparators(path), result.error));
         return;
     }
-    controls_.label1->setText(
+    controls_.status->Show(
+        StatusLine::Writer::Export,
         QStringLiteral("%1 %2 exported to %3")
             .arg(result.frames)
             .arg(result.frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
             .arg(QFileInfo(path).fileName()));
+}
+
+void LogCommands::AfterDecode(int frameCount) {
+    follow_->AfterDecode(frameCount);
 }
 
 void LogCommands::ShowUnreadable(const QString& path, const QString& reason) {

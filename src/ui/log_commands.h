@@ -4,11 +4,9 @@
 
 #include <QString>
 
-#include "ui/app_state.h"
 #include "ui/log_file_chooser.h"
 
 class QAction;
-class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 class QWidget;
@@ -18,19 +16,19 @@ namespace selvano {
 class FileDialogs;
 class LogFollowController;
 class MessageBoxes;
+class StatusLine;
 
 class LogCommands {
   public:
     struct Controls {
-        QWidget* window = nullptr;  // parent of the dialogs and of the follow controller
-        QPlainTextEdit* text8 = nullptr;
-        QLabel* label1 = nullptr;
-        QScrollBar* hScroll1 = nullptr;
-        QAction* followItem = nullptr;  // the checkable "Follow log..." item
+        QWidget* window = nullptr;        // parent of the dialogs and of the follow controller
+        QPlainTextEdit* input = nullptr;  // the input box, which decodes on every change
+        StatusLine* status = nullptr;
+        QScrollBar* position = nullptr;  // the frame shown
+        QAction* followItem = nullptr;   // the checkable "Follow log..." item
     };
 
-    LogCommands(const AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
-                const Controls& controls);
+    LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs, const Controls& controls);
 
     // File > Open...: a log chosen in a dialog, opened as Open(path) does.
     void ChooseAndOpen();
@@ -48,6 +46,9 @@ class LogCommands {
     // dialog, with the path of the log the text came from in the file column. The status
     // line tells how many frames were written; a failure is told in a message box.
     void ExportCsv();
+
+    // After every decode of the input box, with the frames it found.
+    void AfterDecode(int frameCount);
 
   private:
     void ShowUnreadable(const QString& path, const QString& reason);

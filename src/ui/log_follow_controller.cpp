@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -11,6 +10,8 @@
 #include <QTextDocument>
 
 #include <utility>
+
+#include "ui/status_line.h"
 
 namespace selvano {
 
@@ -26,9 +27,8 @@ QString FromLocal(const std::string& text) {
 
 }  // namespace
 
-LogFollowController::LogFollowController(const AppState& state, const Controls& controls,
-                                         QObject* parent)
-    : QObject(parent), state_(state), controls_(controls) {
+LogFollowController::LogFollowController(const Controls& controls, QObject* parent)
+    : QObject(parent), controls_(controls) {
     setObjectName(QStringLiteral("LogFollowController"));
     timer_.setInterval(kPollInterval);
     connect(&timer_, &QTimer::timeout, this, &LogFollowController::Poll);
@@ -47,13 +47,12 @@ std::optional<QString> LogFollowController::Start(const QString& path) {
     heldCr_ = false;
     startOnNewLine_ = false;
 
-    controls_.text8->setPlainText(BoxText(first.text));
     // Following is for watching the newest lines and frames.
-    QScrollBar* lines = controls_.text8->verticalScrollBar();
+    toNewestFrame_ = true;
+    controls_.input->setPlainText(BoxText(first.text));
+    toNewestFrame_ = false;
+    QScrollBar* lines = controls_.input->verticalScrollBar();
     lines->setValue(lines->maximum());
-    if (state_.Telemetry.FrameCount > 0) {
-        controls_.hScroll1->setValue(state_.Telemetry.FrameCount);
-    }
     controls_.menuItem->setChecked(true);
     SetStatus(QStringLiteral("Following %1").arg(NameOf(path_)));
     timer_.start();
@@ -65,11 +64,14 @@ void LogFollowController::Stop() {
     follower_.reset();
     heldCr_ = false;
     controls_.menuItem->setChecked(false);
-    // A message that something else wrote since stays.
-    if (!status_.isEmpty() && controls_.label1->text() == status_) {
-        controls_.label1->clear();
+    controls_.status->Withdraw(StatusLine::Writer::Follow);
+}
+
+void LogFollowController::AfterDecode(int frameCount) {
+    frameCount_ = frameCount;
+    if (toNewestFrame_ && frameCount > 0) {
+        controls_.position->setValue(frameCount);  // runs the navigation's own handler
     }
-    status_.clear();
 }
 
 void LogFollowController::Poll() {
@@ -116,15 +118,14 @@ void LogFollowController::Append(QString text) {
     if (text.isEmpty()) {
         return;
     }
-    QPlainTextEdit* box = controls_.text8;
+    QPlainTextEdit* box = controls_.input;
     if (startOnNewLine_) {
         if (!box->document()->lastBlock().text().isEmpty()) {
             text.prepend(u'\n');
         }
         startOnNewLine_ = false;
     }
-    const int frameCount = state_.Telemetry.FrameCount;
-    const bool onLastFrame = frameCount == 0 || controls_.hScroll1->value() >= frameCount;
+    const bool onLastFrame = frameCount_ == 0 || controls_.position->value() >= frameCount_;
     const QTextCursor operatorCursor = box->textCursor();
     const int anchor = operatorCursor.anchor();
     const int position = operatorCursor.position();
@@ -134,7 +135,9 @@ void LogFollowController::Append(QString text) {
 
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
+    toNewestFrame_ = onLastFrame;
     end.insertText(text);  // one change of the box, one decode
+    toNewestFrame_ = false;
 
     // A cursor at the end would have moved along with the text.
     if (box->textCursor().anchor() != anchor || box->textCursor().position() != position) {
@@ -145,11 +148,6 @@ void LogFollowController::Append(QString text) {
     }
     // Like a terminal: a box scrolled to its end keeps showing the end.
     lines->setValue(showingTheEnd ? lines->maximum() : firstLineShown);
-
-    const int newFrameCount = state_.Telemetry.FrameCount;
-    if (onLastFrame && newFrameCount > 0) {
-        controls_.hScroll1->setValue(newFrameCount);  // runs the navigation's own handler
-    }
 }
 
 void LogFollowController::StopBecause(const std::string& reason) {
@@ -159,8 +157,7 @@ void LogFollowController::StopBecause(const std::string& reason) {
 }
 
 void LogFollowController::SetStatus(const QString& text) {
-    status_ = text;
-    controls_.label1->setText(text);
+    controls_.status->Show(StatusLine::Writer::Follow, text);
 }
 
 }  // namespace selvano

@@ -14,26 +14,27 @@
 #include "ui/app_state.h"
 
 class QAction;
-class QLabel;
 class QPlainTextEdit;
 class QScrollBar;
 
 namespace selvano {
+
+class StatusLine;
 
 class LogFollowController : public QObject {
     Q_OBJECT
 
   public:
     struct Controls {
-        QPlainTextEdit* text8 = nullptr;
-        QLabel* label1 = nullptr;
-        QScrollBar* hScroll1 = nullptr;
-        QAction* menuItem = nullptr;  // the checkable "Follow log..." item
+        QPlainTextEdit* input = nullptr;  // the input box, which decodes on every change
+        StatusLine* status = nullptr;
+        QScrollBar* position = nullptr;  // the frame shown
+        QAction* menuItem = nullptr;     // the checkable "Follow log..." item
     };
 
     static constexpr std::chrono::milliseconds kPollInterval{250};
 
-    LogFollowController(const AppState& state, const Controls& controls, QObject* parent);
+    LogFollowController(const Controls& controls, QObject* parent);
 
     // Starts following the file at path: the input box is replaced by the file's text and
     // scrolled to its end, the position goes to the newest frame and the menu item is
@@ -52,6 +53,11 @@ class LogFollowController : public QObject {
     // file that is gone stops the following, with the reason on the status line.
     void Poll();
 
+    // After every decode of the input box, with the frames it found. Text that this
+    // controller put into the box moves the position to the newest frame when the
+    // operator was on the last one.
+    void AfterDecode(int frameCount);
+
   private:
     // The text of bytes as it goes into the box. A CR at the end is held back until the
     // next piece shows whether an LF follows it.
@@ -60,7 +66,6 @@ class LogFollowController : public QObject {
     void StopBecause(const std::string& reason);
     void SetStatus(const QString& text);
 
-    const AppState& state_;
     Controls controls_;
     QTimer timer_;
     std::optional<LogFollower> follower_;
@@ -68,7 +73,8 @@ class LogFollowController : public QObject {
     QStringDecoder utf8_{QStringDecoder::Utf8};
     bool heldCr_ = false;
     bool startOnNewLine_ = false;  // the file started over: its text begins a line
-    QString status_;               // what this class last wrote to the status line
+    int frameCount_ = 0;           // frames of the last decode
+    bool toNewestFrame_ = false;   // while text goes in: the decode moves to the newest frame
 };
 
 }  // namespace selvano

@@ -3,9 +3,7 @@
 namespace selvano {
 
 void WindowScreenshotReport::ShowStatus(const QString& text) {
-    if (statusLine_ != nullptr) {
-        statusLine_->setText(text);
-    }
+    statusLine_.Show(StatusLine::Writer::Screenshot, text);
 }
 
 void WindowScreenshotReport::ShowMessage(QMessageBox::Icon icon, const QString& title,

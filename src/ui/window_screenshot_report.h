@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QLabel>
 #include <QPointer>
 
 #include "export/qt/screenshot_report.h"
 #include "ui/message_boxes.h"
+#include "ui/status_line.h"
 
 namespace selvano {
 
@@ -12,17 +12,16 @@ namespace selvano {
 // its message boxes.
 class WindowScreenshotReport final : public ScreenshotReport {
   public:
-    WindowScreenshotReport(QLabel* statusLine, MessageBoxes& messageBoxes, QWidget* window)
+    WindowScreenshotReport(StatusLine& statusLine, MessageBoxes& messageBoxes, QWidget* window)
         : statusLine_(statusLine), messageBoxes_(messageBoxes), window_(window) {}
 
     void ShowStatus(const QString& text) override;
     void ShowMessage(QMessageBox::Icon icon, const QString& title, const QString& text) override;
 
   private:
-    // Conversions may report after the window has gone.
-    QPointer<QLabel> statusLine_;
+    StatusLine& statusLine_;  // it guards against a label that has gone
     MessageBoxes& messageBoxes_;
-    QPointer<QWidget> window_;
+    QPointer<QWidget> window_;  // conversions may report after the window has gone
 };
 
 }  // namespace selvano

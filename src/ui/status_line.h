@@ -1,0 +1,32 @@
+// The status line Label1. Several parts of the window write it; a part may take its own
+// message off again, but never a message that another part wrote since.
+#pragma once
+
+#include <QLabel>
+#include <QPointer>
+#include <QString>
+
+#include <optional>
+
+namespace selvano {
+
+class StatusLine {
+  public:
+    // Who wrote a message.
+    enum class Writer { Decode, Follow, Export, Screenshot };
+
+    explicit StatusLine(QLabel* label) : label_(label) {}
+
+    void Show(Writer writer, const QString& text);
+
+    // Clears the line when it still shows what writer showed last.
+    void Withdraw(Writer writer);
+
+  private:
+    // Messages may come after the window has gone (a conversion that ends late).
+    QPointer<QLabel> label_;
+    std::optional<Writer> writer_;  // who wrote the message on the line
+    QString text_;
+};
+
+}  // namespace selvano
