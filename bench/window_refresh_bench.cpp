@@ -78,7 +78,7 @@ void TypeAtTheEnd(benchmark::State& state, const std::string& text, bool paint) 
             QApplication::processEvents();  // repaint of every control the refresh touched
         }
     }
-    state.counters["frames"] = appState.Telemetry.FrameCount;
+    state.counters["frames"] = appState.telemetry.FrameCount;
 }
 
 void BM_Refresh300Frames(benchmark::State& state) {

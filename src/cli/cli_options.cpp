@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include <optional>
+
 namespace selvano::cli {
 
 const char* const kUsage =
@@ -33,13 +35,13 @@ std::optional<OutputFormat> FormatNamed(const std::string& name) {
     return std::nullopt;
 }
 
-ParsedArguments Failure(std::string error) {
-    return {std::nullopt, std::move(error)};
+Unexpected<std::string> Failure(std::string error) {
+    return Unexpected(std::move(error));
 }
 
 }  // namespace
 
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
+Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments) {
     CliOptions options;
     bool onlyFiles = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -83,12 +85,12 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
         if (options.follow == "-") {
             return Failure("--follow needs a file; standard input cannot be followed");
         }
-        return {options, {}};
+        return options;
     }
     if (options.inputs.empty()) {
         options.inputs.push_back("-");
     }
-    return {options, {}};
+    return options;
 }
 
 }  // namespace selvano::cli

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/expected.h"
 #include "records/frame_writer.h"
 
 namespace selvano::cli {
@@ -16,12 +16,8 @@ struct CliOptions {
     bool version = false;
 };
 
-struct ParsedArguments {
-    std::optional<CliOptions> options;
-    std::string error;  // why the arguments could not be used, when options is empty
-};
-
-ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
+// The options, or why the arguments cannot be used.
+Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments);
 
 extern const char* const kUsage;
 

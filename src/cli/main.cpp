@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
     using namespace selvano;
     using namespace selvano::cli;
 
-    const ParsedArguments parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.options) {
-        Complain(parsed.error);
+    const auto parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed) {
+        Complain(parsed.error());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return 2;
     }
-    const CliOptions& options = *parsed.options;
+    const CliOptions& options = *parsed;
     if (options.help) {
         std::fputs(kUsage, stdout);
         return 0;

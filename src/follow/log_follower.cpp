@@ -1,45 +1,48 @@
 #include "follow/log_follower.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+#include <fstream>
 
 namespace selvano {
 
 namespace {
 
-using File = std::unique_ptr<std::FILE, int (*)(std::FILE*)>;
+namespace fs = std::filesystem;
 
-std::string Reason(int error) {
-    return std::strerror(error != 0 ? error : EIO);
+LogFollower::Update Gone(const std::string& reason) {
+    return {.change = LogFollower::Change::Gone, .text = {}, .error = reason};
+}
+
+LogFollower::Update Gone(const std::error_code& error) {
+    return Gone(error.message());
+}
+
+// The reason a stream failed: the system's error number where it set one.
+std::string StreamReason() {
+    return std::strerror(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
 
 LogFollower::Update LogFollower::Poll() {
-    Update update;
-    File file(std::fopen(path_.c_str(), "rb"), &std::fclose);
-    struct stat status {};
-    if (!file || ::fstat(::fileno(file.get()), &status) != 0) {
-        update.change = Change::Gone;
-        update.error = Reason(errno);
-        return update;
+    std::error_code error;
+    if (fs::is_directory(path_, error)) {
+        return Gone(std::make_error_code(std::errc::is_a_directory));
     }
-    if (S_ISDIR(status.st_mode)) {
-        update.change = Change::Gone;
-        update.error = Reason(EISDIR);
-        return update;
+    const auto identity = IdentityOf(path_, error);
+    if (!identity) {
+        return Gone(error);
+    }
+    const std::uintmax_t size = fs::file_size(path_, error);
+    if (error) {
+        return Gone(error);
     }
 
-    const Identity identity{static_cast<std::uint64_t>(status.st_dev),
-                            static_cast<std::uint64_t>(status.st_ino)};
-    const auto size = static_cast<std::uint64_t>(status.st_size);
+    Update update;
     if (!started_) {
         update.change = Change::Appended;
-    } else if (identity != identity_ || size < offset_) {
+    } else if (*identity != identity_ || size < offset_) {
         update.change = Change::Restarted;
         offset_ = 0;
     } else if (size == offset_) {
@@ -48,22 +51,19 @@ LogFollower::Update LogFollower::Poll() {
         update.change = Change::Appended;
     }
     started_ = true;
-    identity_ = identity;
+    identity_ = *identity;
 
-    if (std::fseek(file.get(), static_cast<long>(offset_), SEEK_SET) != 0) {
-        update.change = Change::Gone;
-        update.error = Reason(errno);
-        return update;
+    errno = 0;
+    std::ifstream file(path_, std::ios::binary);
+    if (!file || !file.seekg(static_cast<std::streamoff>(offset_))) {
+        return Gone(StreamReason());
     }
     char buffer[1 << 16];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;) {
-        update.text.append(buffer, got);
+    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
+        update.text.append(buffer, static_cast<std::size_t>(file.gcount()));
     }
-    if (std::ferror(file.get()) != 0) {
-        update.change = Change::Gone;
-        update.error = Reason(errno);
-        update.text.clear();
-        return update;
+    if (file.bad()) {
+        return Gone(StreamReason());
     }
     offset_ += update.text.size();
     if (update.change == Change::Appended && update.text.empty()) {

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "follow/file_identity.h"
+
 namespace selvano {
 
 // Follows a log file that another program keeps appending to, the way `tail -f` does:
@@ -30,15 +32,9 @@ class LogFollower {
     Update Poll();
 
   private:
-    struct Identity {
-        std::uint64_t device = 0;
-        std::uint64_t inode = 0;
-        bool operator==(const Identity&) const = default;
-    };
-
     std::string path_;
     bool started_ = false;
-    Identity identity_;
+    FileIdentity identity_;
     std::uint64_t offset_ = 0;  // bytes handed out so far
 };
 

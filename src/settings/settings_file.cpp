@@ -19,7 +19,7 @@ void ApplySettingsEffect(const SettingsEffect& effect, ScreenshotSettings& setti
     if (const auto* path = std::get_if<SetImagePath>(&effect)) {
         settings.ImagePath = path->value;
     } else if (const auto* button = std::get_if<SetScreenshotButtonVisible>(&effect)) {
-        settings.ScreenshotButtonVisible = button->visible;
+        settings.screenshotButtonVisible = button->visible;
     }
 }
 

@@ -11,7 +11,7 @@ namespace selvano {
 // What the settings file can change, holding the values it had before the file is read.
 struct ScreenshotSettings {
     std::string ImagePath;
-    bool ScreenshotButtonVisible = true;
+    bool screenshotButtonVisible = true;
 };
 
 void ApplySettingsEffect(const SettingsEffect& effect, ScreenshotSettings& settings);

@@ -17,7 +17,7 @@ struct ChannelInfo {
 };
 
 struct AppState {
-    TelemetryState Telemetry;
+    TelemetryState telemetry;
     std::array<ChannelInfo, 18> Channels;
     QString ImagePath;
     QString ConfigPath;

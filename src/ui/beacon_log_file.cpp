@@ -5,17 +5,17 @@
 
 namespace selvano {
 
-BeaconLog ReadBeaconLog(const QString& path) {
+Expected<QString, QString> ReadBeaconLog(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return {.read = false, .text = {}, .error = file.errorString()};
+        return Unexpected(file.errorString());
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        return {.read = false, .text = {}, .error = file.errorString()};
+        return Unexpected(file.errorString());
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
-    return {.read = true, .text = utf8(bytes), .error = {}};
+    return QString(utf8(bytes));
 }
 
 }  // namespace selvano

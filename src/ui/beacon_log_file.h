@@ -3,15 +3,12 @@
 
 #include <QString>
 
+#include "common/expected.h"
+
 namespace selvano {
 
-struct BeaconLog {
-    bool read = false;
-    QString text;   // the file's text when it was read
-    QString error;  // why it could not be read otherwise
-};
-
-// The text of the file at path, decoded as UTF-8 (a byte-order mark is dropped).
-BeaconLog ReadBeaconLog(const QString& path);
+// The text of the file at path, decoded as UTF-8 (a byte-order mark is dropped), or why
+// it could not be read.
+Expected<QString, QString> ReadBeaconLog(const QString& path);
 
 }  // namespace selvano

@@ -65,7 +65,7 @@ void ChannelSelection::ShowChannelChart(int i) {
     }
     frame1_->setTitle(
         QString::fromStdString(ChannelCaption(kFrameFields[static_cast<std::size_t>(i)])));
-    const int frameCount = state_.Telemetry.FrameCount;
+    const int frameCount = state_.telemetry.FrameCount;
     if (frameCount <= 0) {
         return;
     }
@@ -74,7 +74,7 @@ void ChannelSelection::ShowChannelChart(int i) {
     QList<QPointF> suspect;
     points.reserve(frameCount);
     for (int j = 1; j <= frameCount; ++j) {
-        const FrameRecord* frame = state_.Telemetry.Frames.Find(j);
+        const FrameRecord* frame = state_.telemetry.Frames.Find(j);
         if (frame == nullptr) {
             break;  // the decode never counts more frames than the store holds
         }

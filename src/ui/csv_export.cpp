@@ -8,18 +8,19 @@
 
 namespace selvano {
 
-CsvExport ExportCsv(const QString& path, std::string_view text, const QString& source) {
+Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
+                                       const QString& source) {
     const CsvText csv = TextToCsv(text, source.toStdString());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return {.written = false, .frames = 0, .error = file.errorString()};
+        return Unexpected(file.errorString());
     }
     const auto size = static_cast<qint64>(csv.csv.size());
     if (file.write(csv.csv.data(), size) != size || !file.commit()) {
         // The temporary file is removed; whatever stood at path is untouched.
-        return {.written = false, .frames = 0, .error = file.errorString()};
+        return Unexpected(file.errorString());
     }
-    return {.written = true, .frames = static_cast<qsizetype>(csv.frames), .error = {}};
+    return static_cast<qsizetype>(csv.frames);
 }
 
 }  // namespace selvano

@@ -5,17 +5,15 @@
 
 #include <string_view>
 
-namespace selvano {
+#include "common/expected.h"
 
-struct CsvExport {
-    bool written = false;
-    qsizetype frames = 0;  // frame records written
-    QString error;         // why the file could not be written otherwise
-};
+namespace selvano {
 
 // Writes the CSV of text (lines ending in LF or CR LF) to path, with source in the file
 // column. The file is written under a temporary name and renamed into place at the end,
 // so a failure leaves any file already at path as it was and no partial file behind.
-CsvExport ExportCsv(const QString& path, std::string_view text, const QString& source);
+// Returns the number of frame records written, or why the file could not be written.
+Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
+                                       const QString& source);
 
 }  // namespace selvano

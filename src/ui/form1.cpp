@@ -50,7 +50,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       chart_(ui_->MSChart1),
       selection_(state_, controls_, ui_->Frame1, chart_),
       screenshotReport_(statusLine_, messageBoxes_, this),
-      screenshots_(ui_->Picture2, screenshotReport_, environment.Screenshots),
+      screenshots_(ui_->Picture2, screenshotReport_, environment.screenshots),
       logCommands_(messageBoxes_, fileDialogs,
                    {.window = this,
                     .input = ui_->Text8,
@@ -80,7 +80,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     });
     ui_->centralWidget->installEventFilter(this);
 
-    Load(environment.Paths);
+    Load(environment.paths);
 }
 
 Form1::~Form1() = default;
@@ -98,7 +98,7 @@ void Form1::ReadSettings() {
     ScreenshotSettings settings{state_.ImagePath.toStdString(), ui_->Command1->isVisibleTo(this)};
     selvano::ReadSettings(state_.ConfigPath.toStdString(), settings);
     state_.ImagePath = QString::fromStdString(settings.ImagePath);
-    ui_->Command1->setVisible(settings.ScreenshotButtonVisible);
+    ui_->Command1->setVisible(settings.screenshotButtonVisible);
 }
 
 void Form1::ApplyFonts() {
@@ -129,13 +129,13 @@ void Form1::ApplyFonts() {
 }
 
 void Form1::DecodeText() {
-    const DecodeSummary summary = selvano::DecodeText(TextBoxLines(*ui_->Text8), state_.Telemetry);
+    const DecodeSummary summary = selvano::DecodeText(TextBoxLines(*ui_->Text8), state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());
     selection_.SelectChannel(kChannelTemperature);
     selection_.ShowChannelChart(kChannelTemperature);
-    emit Decoded(state_.Telemetry.FrameCount);
+    emit Decoded(state_.telemetry.FrameCount);
 }
 
 void Form1::ShowTruncationNote(const DecodeSummary& summary) {

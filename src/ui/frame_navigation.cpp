@@ -22,10 +22,10 @@ FrameNavigation::FrameNavigation(const AppState& state, QScrollBar* hScroll1, QL
 
 void FrameNavigation::AfterDecode() {
     hScroll1_->setEnabled(true);
-    text2_->setText(IndicatorText(hScroll1_->value(), state_.Telemetry.FrameCount));
+    text2_->setText(IndicatorText(hScroll1_->value(), state_.telemetry.FrameCount));
     // A Qt scroll bar would follow a maximum below its minimum down to 0; with no frames
     // the range stays 1..1, so the position lands on 1.
-    hScroll1_->setMaximum(std::max(state_.Telemetry.FrameCount, hScroll1_->minimum()));
+    hScroll1_->setMaximum(std::max(state_.telemetry.FrameCount, hScroll1_->minimum()));
 }
 
 int FrameNavigation::Position() const {
@@ -34,7 +34,7 @@ int FrameNavigation::Position() const {
 
 void FrameNavigation::OnHScroll1Change() {
     const int position = hScroll1_->value();
-    text2_->setText(IndicatorText(position, state_.Telemetry.FrameCount));
+    text2_->setText(IndicatorText(position, state_.telemetry.FrameCount));
     if (position > 0) {
         panel_.ShowFrame(position);
     }

@@ -35,13 +35,13 @@ void LogCommands::ChooseAndOpen() {
 
 void LogCommands::Open(const QString& path) {
     chooser_.Remember(path);
-    const BeaconLog log = ReadBeaconLog(path);
-    if (!log.read) {
-        ShowUnreadable(path, log.error);
+    const auto log = ReadBeaconLog(path);
+    if (!log) {
+        ShowUnreadable(path, log.error());
         return;
     }
     follow_->Stop();
-    controls_.input->setPlainText(log.text);
+    controls_.input->setPlainText(*log);
     source_ = path;
 }
 
@@ -56,8 +56,8 @@ void LogCommands::Follow(bool checked) {
     if (path.isEmpty()) {
         return;
     }
-    if (const auto error = follow_->Start(path)) {
-        ShowUnreadable(path, *error);
+    if (const auto started = follow_->Start(path); !started) {
+        ShowUnreadable(path, started.error());
         return;
     }
     source_ = path;
@@ -70,19 +70,19 @@ void LogCommands::ExportCsv() {
     if (path.isEmpty()) {
         return;
     }
-    const CsvExport result =
+    const auto frames =
         selvano::ExportCsv(path, TextBoxLines(*controls_.input), QDir::toNativeSeparators(source_));
-    if (!result.written) {
+    if (!frames) {
         messageBoxes_.Warning(controls_.window, QStringLiteral("Cannot export CSV"),
                               QStringLiteral("The file \"%1\" could not be written: %2.")
-                                  .arg(QDir::toNativeSeparators(path), result.error));
+                                  .arg(QDir::toNativeSeparators(path), frames.error()));
         return;
     }
     controls_.status->Show(
         StatusLine::Writer::Export,
         QStringLiteral("%1 %2 exported to %3")
-            .arg(result.frames)
-            .arg(result.frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
+            .arg(*frames)
+            .arg(*frames == 1 ? QStringLiteral("frame") : QStringLiteral("frames"))
             .arg(QFileInfo(path).fileName()));
 }
 

@@ -34,11 +34,11 @@ LogFollowController::LogFollowController(const Controls& controls, QObject* pare
     connect(&timer_, &QTimer::timeout, this, &LogFollowController::Poll);
 }
 
-std::optional<QString> LogFollowController::Start(const QString& path) {
+Expected<void, QString> LogFollowController::Start(const QString& path) {
     LogFollower follower(QFile::encodeName(path).toStdString());
     const LogFollower::Update first = follower.Poll();
     if (first.change == LogFollower::Change::Gone) {
-        return FromLocal(first.error);
+        return Unexpected(FromLocal(first.error));
     }
     Stop();
     follower_.emplace(std::move(follower));
@@ -56,7 +56,7 @@ std::optional<QString> LogFollowController::Start(const QString& path) {
     controls_.menuItem->setChecked(true);
     SetStatus(QStringLiteral("Following %1").arg(NameOf(path_)));
     timer_.start();
-    return std::nullopt;
+    return {};
 }
 
 void LogFollowController::Stop() {

@@ -8,8 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
-#include <optional>
 
+#include "common/expected.h"
 #include "follow/log_follower.h"
 #include "ui/app_state.h"
 
@@ -39,7 +39,7 @@ class LogFollowController : public QObject {
     // Starts following the file at path: the input box is replaced by the file's text and
     // scrolled to its end, the position goes to the newest frame and the menu item is
     // checked. A file that cannot be read gives the reason, and nothing changes.
-    std::optional<QString> Start(const QString& path);
+    Expected<void, QString> Start(const QString& path);
 
     // Stops following, unchecks the menu item and takes "Following FILE" off the status
     // line.

@@ -1,6 +1,6 @@
 #include "ui/program_environment.h"
 
-#include "export/qt/program_folder.h"
+#include "ui/program_folder.h"
 
 namespace selvano {
 

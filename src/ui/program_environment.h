@@ -8,8 +8,8 @@
 namespace selvano {
 
 struct ProgramEnvironment {
-    ProgramPaths Paths;                 // the settings file and the first screenshot folder
-    ScreenshotEnvironment Screenshots;  // today's date and the converter
+    ProgramPaths paths;                 // the settings file and the first screenshot folder
+    ScreenshotEnvironment screenshots;  // today's date and the converter
 
     // The folder of this program's executable, the local date, the converter beside it.
     static ProgramEnvironment ThisProgram();

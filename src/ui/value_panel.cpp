@@ -43,7 +43,7 @@ void ValuePanel::InitChannels() {
 }
 
 bool ValuePanel::ShowFrame(int k) {
-    const FrameRecord* frame = state_.Telemetry.Frames.Find(k);
+    const FrameRecord* frame = state_.telemetry.Frames.Find(k);
     if (frame == nullptr) {
         return false;
     }

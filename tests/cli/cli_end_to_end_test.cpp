@@ -10,22 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_frame.h"
 #include "common/scratch_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// Data type 0, mode 1, voltage CC, current 80, thermistor 80, time 0001E240, fuse 1,
-// status F, counter 0A.
-const std::string kFrame = "00001CC80800001E2401F0A00";
+const std::string& kFrame = selvano::testing_support::kReferenceFrame;
 const std::string kHeader =
     "file,line,frame,raw,data_type,mode,battery_voltage_v,battery_current_ma,battery_temp_c,"
     "bobc_time_s,fuse,abnormality_status,abnormality_counter,suspect";
 
-std::string With(int first, const std::string& text) {
-    return std::string(kFrame).replace(static_cast<std::size_t>(first - 1), text.size(), text);
-}
+using selvano::testing_support::FrameWith;
 
 struct CliResult {
     int status;
@@ -121,7 +118,7 @@ TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
 
 TEST_F(CliTest, SuspectColumnNamesTheFieldsWithCopyErrors) {
     // A dash heard as T in the current, a letter as mode, O for 0 in the time.
-    const std::string line = With(5, "N").replace(7, 2, "8T").replace(12, 1, "O");
+    const std::string line = FrameWith(5, "N").replace(7, 2, "8T").replace(12, 1, "O");
     const std::string path = File("suspect.txt", kFrame + "\n" + line + "\n");
     const auto csv = SplitLines(Cli({path}).out);
     ASSERT_EQ(csv.size(), 3u);
@@ -146,7 +143,7 @@ TEST_F(CliTest, FailedFieldsArePrintedEmptyNeverStale) {
     // Data type 7 in the first frame, a letter in the second; the first frame's thermistor
     // reading is full scale, so no resistance is known yet.
     const std::string path =
-        File("errors.txt", With(4, "7") + "\n" + With(4, "A").replace(9, 2, "FF") + "\n");
+        File("errors.txt", FrameWith(4, "7") + "\n" + FrameWith(4, "A").replace(9, 2, "FF") + "\n");
     const auto lines = SplitLines(Cli({path}).out);
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(SplitCsvRow(lines[1])[4], "7");
@@ -155,14 +152,14 @@ TEST_F(CliTest, FailedFieldsArePrintedEmptyNeverStale) {
     // The full-scale reading reuses the resistance of the frame before it.
     EXPECT_EQ(SplitCsvRow(lines[2])[8], SplitCsvRow(lines[1])[8]);
 
-    const auto alone = SplitLines(Cli({File("alone.txt", With(10, "FF"))}).out);
+    const auto alone = SplitLines(Cli({File("alone.txt", FrameWith(10, "FF"))}).out);
     ASSERT_EQ(alone.size(), 2u);
     EXPECT_EQ(SplitCsvRow(alone[1])[8], "");
 }
 
 TEST_F(CliTest, OneRunCarriesFrameNumbersAndResistanceAcrossFiles) {
     const std::string first = File("first.txt", kFrame + "\n");
-    const std::string second = File("second.txt", With(10, "FF") + "\n");
+    const std::string second = File("second.txt", FrameWith(10, "FF") + "\n");
     const auto lines = SplitLines(Cli({first, second}).out);
     ASSERT_EQ(lines.size(), 3u);
     const auto row = SplitCsvRow(lines[2]);
@@ -215,7 +212,7 @@ TEST_F(CliTest, NoFramesIsStillSuccess) {
 }
 
 TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
-    const CliResult run = Cli({"--format", "json", File("j.txt", With(4, "A") + "\n")});
+    const CliResult run = Cli({"--format", "json", File("j.txt", FrameWith(4, "A") + "\n")});
     EXPECT_EQ(run.status, 0);
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 1u);
@@ -233,7 +230,7 @@ TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
 
 TEST_F(CliTest, TableShowsTheWindowTextsUnderHeadersWithUnits) {
     const CliResult run =
-        Cli({"--format=table", File("t.txt", kFrame + "\n" + With(4, "3") + "\n")});
+        Cli({"--format=table", File("t.txt", kFrame + "\n" + FrameWith(4, "3") + "\n")});
     EXPECT_EQ(run.status, 0);
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 3u);
@@ -273,9 +270,10 @@ TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
     EXPECT_EQ(std::string(row), kHeader + "\n");
     ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
     EXPECT_EQ(std::string(row).substr(0, path.size() + 5), path + ",2,1,");
-    std::ofstream(path, std::ios::app) << With(4, "7") << "\n";
+    std::ofstream(path, std::ios::app) << FrameWith(4, "7") << "\n";
     ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
-    EXPECT_EQ(std::string(row).substr(0, path.size() + 31), path + ",3,2," + With(4, "7") + ",");
+    EXPECT_EQ(std::string(row).substr(0, path.size() + 31),
+              path + ",3,2," + FrameWith(4, "7") + ",");
     fs::remove(path);
     const int raw = ::pclose(pipe);
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);

@@ -9,31 +9,31 @@ using Args = std::vector<std::string>;
 
 TEST(ParseArguments, DefaultsToCsvFromStandardInput) {
     const auto parsed = ParseArguments({});
-    ASSERT_TRUE(parsed.options);
-    EXPECT_EQ(parsed.options->format, OutputFormat::Csv);
-    EXPECT_EQ(parsed.options->inputs, Args{"-"});
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->format, OutputFormat::Csv);
+    EXPECT_EQ(parsed->inputs, Args{"-"});
 }
 
 TEST(ParseArguments, TakesFormatsAndFilesInAnyOrder) {
     const auto parsed = ParseArguments({"a.txt", "--format", "json", "-", "--format=table", "b"});
-    ASSERT_TRUE(parsed.options);
-    EXPECT_EQ(parsed.options->format, OutputFormat::Table);
-    EXPECT_EQ(parsed.options->inputs, (Args{"a.txt", "-", "b"}));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->format, OutputFormat::Table);
+    EXPECT_EQ(parsed->inputs, (Args{"a.txt", "-", "b"}));
 }
 
 TEST(ParseArguments, TakesNamesThatLookLikeOptionsAfterDoubleDash) {
     const auto parsed = ParseArguments({"--", "--help", "-f"});
-    ASSERT_TRUE(parsed.options);
-    EXPECT_FALSE(parsed.options->help);
-    EXPECT_EQ(parsed.options->inputs, (Args{"--help", "-f"}));
+    ASSERT_TRUE(parsed);
+    EXPECT_FALSE(parsed->help);
+    EXPECT_EQ(parsed->inputs, (Args{"--help", "-f"}));
 }
 
 TEST(ParseArguments, RejectsWhatItCannotUse) {
     for (const Args& args : {Args{"--format", "xml"}, Args{"--format"}, Args{"--colour"},
                              Args{"-x", "file"}, Args{"--format="}}) {
         const auto parsed = ParseArguments(args);
-        EXPECT_FALSE(parsed.options) << args[0];
-        EXPECT_FALSE(parsed.error.empty());
+        EXPECT_FALSE(parsed) << args[0];
+        EXPECT_FALSE(parsed.error().empty());
     }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_frame.h"
 #include "common/scratch_folder.h"
 #include "records/csv_writer.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kFrame = "00001CC80800001E2401F0A00";
+const std::string& kFrame = testing_support::kReferenceFrame;
 
 // Runs FollowLog where each wait between polls performs the next step on the file instead
 // of sleeping; the last step must make the file vanish, which ends the following.

@@ -8,13 +8,15 @@
 #include <fstream>
 #include <string>
 
+#include "common/test_name.h"
+
 namespace selvano::testing_support {
 
 class ScratchFolder {
   public:
     ScratchFolder()
         : path_(std::filesystem::temp_directory_path() /
-                ("selvano-" + std::to_string(::getpid()) + "-" + TestName())) {
+                ("selvano-" + std::to_string(::getpid()) + "-" + CurrentTestName())) {
         std::filesystem::create_directories(path_);
     }
     ~ScratchFolder() { std::filesystem::remove_all(path_); }
@@ -32,11 +34,6 @@ class ScratchFolder {
     }
 
   private:
-    static std::string TestName() {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        return std::string(test->test_suite_name()) + "-" + test->name();
-    }
-
     std::filesystem::path path_;
 };
 

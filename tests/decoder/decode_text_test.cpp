@@ -5,11 +5,12 @@
 #include <cctype>
 #include <string>
 #include <vector>
+#include "common/reference_frame.h"
 
 namespace selvano {
 namespace {
 
-const std::string kFrameA = "00001CC80800001E2401F0A00";  // data type 0, counter 10
+const std::string& kFrameA = testing_support::kReferenceFrame;  // data type 0, counter 10
 const std::string kFrameB = "00072FF40400000064200FF00";  // data type 7, thermistor 40, counter 255
 
 std::string Lines(const std::vector<std::string>& lines) {

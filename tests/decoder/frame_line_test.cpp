@@ -4,18 +4,14 @@
 
 #include <cctype>
 #include <string>
+#include "common/reference_frame.h"
 
 namespace selvano {
 namespace {
 
-// Data type 0, mode 1, voltage CC, current 80, thermistor 80, time 0001E240, fuse 1,
-// status F, counter 0A.
-const std::string kFrame = "00001CC80800001E2401F0A00";
+const std::string& kFrame = testing_support::kReferenceFrame;
 
-// kFrame with the characters from 1-based position `first` replaced by text.
-std::string With(int first, const std::string& text, std::string line = kFrame) {
-    return line.replace(static_cast<std::size_t>(first - 1), text.size(), text);
-}
+using testing_support::FrameWith;
 
 SlotMask AllSlots() {
     return SlotMask().set();
@@ -45,7 +41,7 @@ TEST(DecodeFrameLine, FailedDigitKeepsTheSlotAndIsNotReported) {
     record.Value[0] = 7.0;
     record.Value[1] = 2.0;
     double ohms = 0.0;
-    const SlotMask written = DecodeFrameLine(With(4, "AT"), record, ohms);
+    const SlotMask written = DecodeFrameLine(FrameWith(4, "AT"), record, ohms);
     EXPECT_EQ(record.Value[0], 7.0);
     EXPECT_EQ(record.Value[1], 2.0);
     EXPECT_FALSE(written.test(0));
@@ -59,7 +55,7 @@ TEST(DecodeFrameLine, FullScaleThermistorReusesTheResistanceOfTheFrameBefore) {
     double ohms = 0.0;
     DecodeFrameLine(kFrame, first, ohms);
     const double ohmsAfterFirst = ohms;
-    EXPECT_TRUE(DecodeFrameLine(With(10, "FF"), second, ohms).test(4));
+    EXPECT_TRUE(DecodeFrameLine(FrameWith(10, "FF"), second, ohms).test(4));
     EXPECT_EQ(ohms, ohmsAfterFirst);
     EXPECT_EQ(second.Value[4], first.Value[4]);
 }
@@ -68,7 +64,7 @@ TEST(DecodeFrameLine, FullScaleThermistorWithoutEarlierResistanceWritesNoTempera
     FrameRecord record;
     record.Value[4] = -12.5;
     double ohms = 0.0;
-    EXPECT_FALSE(DecodeFrameLine(With(10, "FF"), record, ohms).test(4));
+    EXPECT_FALSE(DecodeFrameLine(FrameWith(10, "FF"), record, ohms).test(4));
     EXPECT_EQ(record.Value[4], -12.5);
     EXPECT_EQ(ohms, 0.0);
 }
@@ -77,7 +73,7 @@ TEST(DecodeFrameLine, ZeroThermistorReadingStoresZeroOhmsAndKeepsTheTemperature)
     FrameRecord record;
     record.Value[4] = 30.0;
     double ohms = 5000.0;
-    EXPECT_FALSE(DecodeFrameLine(With(10, "00"), record, ohms).test(4));
+    EXPECT_FALSE(DecodeFrameLine(FrameWith(10, "00"), record, ohms).test(4));
     EXPECT_EQ(ohms, 0.0);
     EXPECT_EQ(record.Value[4], 30.0);
 }
@@ -101,7 +97,7 @@ TEST_P(FieldReading, StoresTheExpectedValue) {
     FrameRecord record;
     record.Value[static_cast<std::size_t>(c.slot)] = -99.0;
     double ohms = 0.0;
-    EXPECT_TRUE(DecodeFrameLine(With(c.first, c.text), record, ohms).test(c.slot));
+    EXPECT_TRUE(DecodeFrameLine(FrameWith(c.first, c.text), record, ohms).test(c.slot));
     EXPECT_NEAR(record.Value[static_cast<std::size_t>(c.slot)], c.expected, 1e-4);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/reference_frame.h"
 #include "records/csv_writer.h"
 #include "records/json_writer.h"
 #include "records/text_to_csv.h"
@@ -43,7 +44,7 @@ TEST(JsonString, EscapesAndKeepsTheOutputValidUtf8) {
 }
 
 TEST(TextToCsv, GivesTheRowsOfTheCommandLineForTextInMemory) {
-    const std::string frame = "00001CC80800001E2401F0A00";
+    const std::string& frame = testing_support::kReferenceFrame;
     std::string failed = frame;
     failed[3] = 'A';
     const CsvText result = TextToCsv("QQ0QQ\r\n" + frame + "\r\n" + failed, "pass.txt");

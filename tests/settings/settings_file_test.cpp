@@ -9,6 +9,7 @@
 #include <streambuf>
 #include <string>
 
+#include "common/test_name.h"
 #include "settings/program_paths.h"
 
 namespace selvano {
@@ -21,9 +22,7 @@ const ScreenshotSettings kDefaults{"/opt/selvano/", true};
 class SettingsFile : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ = fs::path(testing::TempDir()) /
-                  ("settings_" +
-                   std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder_ = fs::path(testing::TempDir()) / ("settings_" + testing_support::CurrentTestName());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -43,34 +42,34 @@ TEST_F(SettingsFile, MissingFileChangesNothing) {
     EXPECT_EQ(ReadSettings((folder_ / "conf.ini").string(), settings),
               SettingsReadResult::NotOpened);
     EXPECT_EQ(settings.ImagePath, kDefaults.ImagePath);
-    EXPECT_TRUE(settings.ScreenshotButtonVisible);
+    EXPECT_TRUE(settings.screenshotButtonVisible);
 }
 
 TEST_F(SettingsFile, EmptyFileChangesNothing) {
     ScreenshotSettings settings = kDefaults;
     EXPECT_EQ(ReadSettings(Write(""), settings), SettingsReadResult::Read);
     EXPECT_EQ(settings.ImagePath, kDefaults.ImagePath);
-    EXPECT_TRUE(settings.ScreenshotButtonVisible);
+    EXPECT_TRUE(settings.screenshotButtonVisible);
 }
 
 TEST_F(SettingsFile, CrLfLinesAfterAByteOrderMarkAreApplied) {
     ScreenshotSettings settings = kDefaults;
     ReadSettings(Write("\xEF\xBB\xBFSCREENSHOT=NO\r\nIMAGE_PATH=/srv/Shots/\r\n"), settings);
     EXPECT_EQ(settings.ImagePath, "/srv/Shots/");  // no CR left at the end
-    EXPECT_FALSE(settings.ScreenshotButtonVisible);
+    EXPECT_FALSE(settings.screenshotButtonVisible);
 }
 
 TEST_F(SettingsFile, CommentRightAfterTheByteOrderMarkStaysAComment) {
     ScreenshotSettings settings = kDefaults;
     ReadSettings(Write("\xEF\xBB\xBF#SCREENSHOT=NO\n"), settings);
-    EXPECT_TRUE(settings.ScreenshotButtonVisible);
+    EXPECT_TRUE(settings.screenshotButtonVisible);
 }
 
 TEST_F(SettingsFile, LfLinesAndALastLineWithoutLineEndAreApplied) {
     ScreenshotSettings settings = kDefaults;
     ReadSettings(Write("IMAGE_PATH=/a/\n\nSCREENSHOT=YES\nSCREENSHOT=NO"), settings);
     EXPECT_EQ(settings.ImagePath, "/a/");
-    EXPECT_FALSE(settings.ScreenshotButtonVisible);
+    EXPECT_FALSE(settings.screenshotButtonVisible);
 }
 
 TEST_F(SettingsFile, FolderInsteadOfAFileChangesNothing) {
@@ -78,7 +77,7 @@ TEST_F(SettingsFile, FolderInsteadOfAFileChangesNothing) {
     ScreenshotSettings settings = kDefaults;
     EXPECT_NE(ReadSettings((folder_ / "conf.ini").string(), settings), SettingsReadResult::Read);
     EXPECT_EQ(settings.ImagePath, kDefaults.ImagePath);
-    EXPECT_TRUE(settings.ScreenshotButtonVisible);
+    EXPECT_TRUE(settings.screenshotButtonVisible);
 }
 
 // Hands out its text, then fails as a disk or network share might.
@@ -101,7 +100,7 @@ TEST(SettingsStream, ReadFailingPartWayKeepsTheLinesAppliedBefore) {
     ScreenshotSettings settings = kDefaults;
     EXPECT_EQ(ApplySettingsStream(in, settings), SettingsReadResult::ReadFailed);
     EXPECT_EQ(settings.ImagePath, "/a/");  // the line cut short is not applied
-    EXPECT_FALSE(settings.ScreenshotButtonVisible);
+    EXPECT_FALSE(settings.screenshotButtonVisible);
 }
 
 TEST(ProgramFolderPaths, AppendTheSeparatorAndTheFileName) {

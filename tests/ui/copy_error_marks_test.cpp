@@ -38,7 +38,7 @@ class MarkedBoxes : public CopyErrorMarks {
 
 TEST_F(MarkedBoxes, TheSamplesTwoCopyErrorsAreMarkedInTheirFrames) {
     form.OpenBeaconLog(kSampleLog);
-    ASSERT_EQ(state.Telemetry.FrameCount, 30);
+    ASSERT_EQ(state.telemetry.FrameCount, 30);
     ExpectOnlyMarked(-1, {});
 
     HScroll1()->setValue(8);  // SEL01CA8T85...: the current was copied as "8T"

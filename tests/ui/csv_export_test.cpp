@@ -58,7 +58,7 @@ TEST_F(ExportCsv, TypedTextHasNoFileAndFailedFieldsStayEmpty) {
     FrameFields copyError;
     copyError.dataType = 'T';
     SetText8(TextOf({FrameLine({}), FrameLine(copyError)}));
-    ASSERT_EQ(state.Telemetry.Frames.Find(2)->Value[0], 0.0);
+    ASSERT_EQ(state.telemetry.Frames.Find(2)->Value[0], 0.0);
     const QString out = folder.filePath("typed.csv");
     ChooseToExport(out);
 

@@ -54,7 +54,7 @@ TEST_F(FollowLog, StartsWithTheFilesTextAtTheNewestFrame) {
     EXPECT_EQ(Label1()->text(), "Following live.log");
     EXPECT_EQ(Text8()->blockCount(), 5);
     EXPECT_EQ(Text8()->document()->firstBlock().text(), "de SELVANO2 hk");
-    EXPECT_EQ(state.Telemetry.FrameCount, 3);
+    EXPECT_EQ(state.telemetry.FrameCount, 3);
     EXPECT_EQ(Text2()->text(), "#3 / 3");
     EXPECT_EQ(Text1(8)->text(), "3");
 }
@@ -71,19 +71,19 @@ TEST_F(FollowLog, AppendsWhatTheFileGainsOnceAPollAPartialLineIncluded) {
     AppendToFile(log, "qrm\r\n" + FrameWithCounter(2) + "\r\n" + third.substr(0, 10));
     Poll();
     EXPECT_EQ(changes.count(), 1);  // three lines, one decode
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(Text8()->document()->lastBlock().text().toStdString(), third.substr(0, 10));
 
     // The rest of the line, and a CR whose LF comes with the next look.
     AppendToFile(log, third.substr(10) + "\r");
     Poll();
     EXPECT_EQ(changes.count(), 2);
-    EXPECT_EQ(state.Telemetry.FrameCount, 3);
+    EXPECT_EQ(state.telemetry.FrameCount, 3);
     EXPECT_EQ(Text1(8)->text(), "3");
     AppendToFile(log, "\n" + FrameWithCounter(4) + "\r\n");
     Poll();
     EXPECT_EQ(changes.count(), 3);
-    EXPECT_EQ(state.Telemetry.FrameCount, 4);
+    EXPECT_EQ(state.telemetry.FrameCount, 4);
 
     // The box holds the file's lines, no more and no fewer.
     const QString expected =
@@ -163,7 +163,7 @@ TEST_F(FollowLog, TheOperatorsCursorSelectionAndEditsStay) {
                                                   QString::fromStdString(FrameWithCounter(1))));
     EXPECT_TRUE(
         Text8()->toPlainText().endsWith(QString::fromStdString(FrameWithCounter(8)) + "\n"));
-    EXPECT_EQ(state.Telemetry.FrameCount, 4);  // the first line is no frame any more
+    EXPECT_EQ(state.telemetry.FrameCount, 4);  // the first line is no frame any more
 }
 
 TEST_F(FollowLog, TheInputBoxKeepsShowingItsEndUnlessScrolledAway) {
@@ -215,7 +215,7 @@ TEST_P(FileStartingOver, IsAppendedFromItsBeginning) {
     EXPECT_TRUE(Following());
     EXPECT_TRUE(FollowItem()->isChecked());
     const int restartedFrames = GetParam().replaced ? 4 : 1;
-    EXPECT_EQ(state.Telemetry.FrameCount, 2 + restartedFrames);
+    EXPECT_EQ(state.telemetry.FrameCount, 2 + restartedFrames);
     const QString before = QString::fromStdString(TextOf(CountedFrames(2)) + partial + "\n");
     EXPECT_TRUE(Text8()->toPlainText().startsWith(before + QString::fromStdString(restart)))
         << Text8()->toPlainText().toStdString();
@@ -224,7 +224,7 @@ TEST_P(FileStartingOver, IsAppendedFromItsBeginning) {
     // And it is followed on from there.
     AppendToFile(log, TextOf({FrameWithCounter(10)}));
     Poll();
-    EXPECT_EQ(state.Telemetry.FrameCount, 3 + restartedFrames);
+    EXPECT_EQ(state.telemetry.FrameCount, 3 + restartedFrames);
     EXPECT_EQ(Text1(8)->text(), "10");
 }
 
@@ -243,7 +243,7 @@ TEST_F(FollowLog, AFileThatDisappearsStopsTheFollowing) {
     EXPECT_FALSE(FollowItem()->isChecked());
     EXPECT_EQ(Label1()->text(), "Stopped following live.log: No such file or directory");
     EXPECT_EQ(Text8()->toPlainText(), text);
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
 
     // A file of that name that comes back is not followed any more.
     WriteFile(log, TextOf(CountedFrames(5)));
@@ -261,7 +261,7 @@ TEST_F(FollowLog, UncheckingStopsIt) {
 
     AppendToFile(log, TextOf({FrameWithCounter(3)}));
     Poll();
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(fileDialogs.shown.size(), 1u);  // unchecking asks for nothing
 }
 
@@ -276,10 +276,10 @@ TEST_F(FollowLog, OpeningALogStopsTheFollowing) {
     EXPECT_FALSE(Following());
     EXPECT_FALSE(FollowItem()->isChecked());
     EXPECT_TRUE(Label1()->text().isEmpty());
-    EXPECT_EQ(state.Telemetry.FrameCount, 7);
+    EXPECT_EQ(state.telemetry.FrameCount, 7);
     AppendToFile(log, TextOf({FrameWithCounter(3)}));
     Poll();
-    EXPECT_EQ(state.Telemetry.FrameCount, 7);
+    EXPECT_EQ(state.telemetry.FrameCount, 7);
 }
 
 TEST_F(FollowLog, NoFileChosenOrNoneReadableLeavesTheItemUnchecked) {
@@ -298,7 +298,7 @@ TEST_F(FollowLog, NoFileChosenOrNoneReadableLeavesTheItemUnchecked) {
     EXPECT_EQ(messageBoxes.shown.front().text,
               "The file \"" + QDir::toNativeSeparators(missing) +
                   "\" could not be read: No such file or directory.");
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_TRUE(Label1()->text().isEmpty());
 }
 
@@ -307,7 +307,7 @@ TEST_F(FollowLog, TheTimerLooksAtTheFileByItself) {
     WriteFile(log, TextOf(CountedFrames(1)));
     ChooseToFollow(log);
     AppendToFile(log, TextOf({FrameWithCounter(2)}));
-    EXPECT_TRUE(QTest::qWaitFor([this] { return state.Telemetry.FrameCount == 2; }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return state.telemetry.FrameCount == 2; }, 5000));
 }
 
 }  // namespace

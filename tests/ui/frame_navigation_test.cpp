@@ -59,7 +59,7 @@ TEST_F(Navigation, EmptyTextLeavesThePositionAtOneShowingWhatFrameOneHolds) {
     HScroll1()->setValue(4);
 
     SetText8("");
-    EXPECT_EQ(state.Telemetry.FrameCount, 0);
+    EXPECT_EQ(state.telemetry.FrameCount, 0);
     EXPECT_TRUE(HScroll1()->isEnabled());
     EXPECT_EQ(HScroll1()->minimum(), 1);
     EXPECT_EQ(HScroll1()->maximum(), 1);

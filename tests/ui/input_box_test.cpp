@@ -14,18 +14,18 @@ TEST_F(InputBox, TypingDecodesOnEveryKeystroke) {
     const std::string line = FrameWithCounter(42);
     Text8()->setFocus();
     QTest::keyClicks(Text8(), QString::fromStdString(line.substr(0, 24)));
-    EXPECT_EQ(state.Telemetry.FrameCount, 0);
+    EXPECT_EQ(state.telemetry.FrameCount, 0);
     EXPECT_EQ(Text2()->text(), "#1 / 0");
     EXPECT_TRUE(HScroll1()->isEnabled());
 
     QTest::keyClicks(Text8(), QString::fromStdString(line.substr(24)));
-    EXPECT_EQ(state.Telemetry.FrameCount, 1);
+    EXPECT_EQ(state.telemetry.FrameCount, 1);
     EXPECT_EQ(Text2()->text(), "#1 / 1");
     EXPECT_EQ(Text1(8)->text(), "42");
 
     QTest::keyClick(Text8(), Qt::Key_Return);
     QTest::keyClicks(Text8(), QString::fromStdString(FrameWithCounter(43)));
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(Text2()->text(), "#1 / 2");
 }
 
@@ -34,7 +34,7 @@ TEST_F(InputBox, ALineBrokenWithShiftReturnIsTwoLines) {
     QTest::keyClicks(Text8(), QString::fromStdString(FrameWithCounter(1)));
     QTest::keyClick(Text8(), Qt::Key_Return, Qt::ShiftModifier);
     QTest::keyClicks(Text8(), QString::fromStdString(FrameWithCounter(2)));
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
 }
 
 struct PastedText {
@@ -56,8 +56,8 @@ TEST_P(Pasting, DecodesThePastedTextLineByLine) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(text));
     Text8()->setFocus();
     QTest::keySequence(Text8(), QKeySequence::Paste);
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
-    EXPECT_EQ(state.Telemetry.Frames.Find(2)->RawText, FrameWithCounter(6));
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.Frames.Find(2)->RawText, FrameWithCounter(6));
     EXPECT_EQ(Text8()->blockCount(), 4);
 }
 
@@ -70,7 +70,7 @@ TEST_F(InputBox, PastingIntoATextAddsToIt) {
     QGuiApplication::clipboard()->setText(QString::fromStdString(FrameWithCounter(2)));
     Text8()->moveCursor(QTextCursor::End);
     QTest::keySequence(Text8(), QKeySequence::Paste);
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(Text1(8)->text(), "1");
 }
 

@@ -52,7 +52,7 @@ TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {
     EXPECT_EQ(fileDialogs.shown.front().title, "Open beacon log");
     EXPECT_TRUE(messageBoxes.shown.empty());
     EXPECT_EQ(Text8()->document()->firstBlock().text(), "de SELVANO2 hk");
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(Text2()->text(), "#1 / 2");
     EXPECT_EQ(Text1(8)->text(), "7");
     EXPECT_TRUE(Option1(4)->isChecked());
@@ -62,7 +62,7 @@ TEST_F(LogMenu, CancellingTheDialogChangesNothing) {
     SetText8(TextOf(CountedFrames(5)));
     Item("MenuFileOpen")->trigger();
     EXPECT_EQ(fileDialogs.shown.size(), 1u);
-    EXPECT_EQ(state.Telemetry.FrameCount, 5);
+    EXPECT_EQ(state.telemetry.FrameCount, 5);
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
 
@@ -78,7 +78,7 @@ TEST_F(LogMenu, AnUnreadableLogIsNamedWithTheReasonAndTheTextStays) {
               "The file \"" + QDir::toNativeSeparators(missing) +
                   "\" could not be read: No such file or directory.");
     EXPECT_EQ(Text8()->toPlainText(), typed);
-    EXPECT_EQ(state.Telemetry.FrameCount, 5);
+    EXPECT_EQ(state.telemetry.FrameCount, 5);
 }
 
 TEST_F(LogMenu, EachDialogStartsInTheFolderUsedLast) {

@@ -209,7 +209,7 @@ TEST_F(MainWindow, CloseBoxLeavesTheAboutWindowOpenUntilItIsClosedToo) {
 
 TEST_F(MainWindow, MoreThanThreeHundredFramesAreNotedUntilTheTextFitsAgain) {
     SetText8(TextOf(CountedFrames(301)));
-    EXPECT_EQ(state.Telemetry.FrameCount, 300);
+    EXPECT_EQ(state.telemetry.FrameCount, 300);
     EXPECT_EQ(Label1()->text(), "Only the first 300 of 301 frames are shown");
     EXPECT_EQ(Text2()->text(), "#1 / 300");
 
@@ -227,7 +227,7 @@ TEST_F(MainWindow, OpensABeaconLogDecoded) {
     form.OpenBeaconLog(path);
     EXPECT_TRUE(messageBoxes.shown.empty());
     EXPECT_EQ(Text8()->blockCount(), 4);
-    EXPECT_EQ(state.Telemetry.FrameCount, 2);
+    EXPECT_EQ(state.telemetry.FrameCount, 2);
     EXPECT_EQ(Text2()->text(), "#1 / 2");
     EXPECT_EQ(Text1(8)->text(), "7");
 }
@@ -245,7 +245,7 @@ TEST_F(MainWindow, AnUnreadableBeaconLogIsNamedInAMessageBox) {
         EXPECT_TRUE(box.text.contains(path.endsWith("missing.txt") ? "No such file" : "directory"))
             << box.text.toStdString();
         EXPECT_TRUE(Text8()->toPlainText().isEmpty());
-        EXPECT_EQ(state.Telemetry.FrameCount, 0);
+        EXPECT_EQ(state.telemetry.FrameCount, 0);
     }
 }
 

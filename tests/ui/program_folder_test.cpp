@@ -1,4 +1,4 @@
-#include "export/qt/program_folder.h"
+#include "ui/program_folder.h"
 
 #include <gtest/gtest.h>
 
