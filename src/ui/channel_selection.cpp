@@ -26,8 +26,8 @@ bool IsChannel(int n) {
 }  // namespace
 
 ChannelSelection::ChannelSelection(const AppState& state, const PanelControls& controls,
-                                   QGroupBox* frame1, HistoryChart& chart)
-    : state_(state), controls_(controls), frame1_(frame1), chart_(chart) {
+                                   QGroupBox* chartFrame, HistoryChart& chart)
+    : state_(state), controls_(controls), chartFrame_(chartFrame), chart_(chart) {
     for (int n = 0; n < kChannelCount; ++n) {
         QRadioButton* option = controls_.Option1[static_cast<std::size_t>(n)];
         QObject::connect(option, &QRadioButton::clicked, option, [this, n] { OnOption1Click(n); });
@@ -63,7 +63,7 @@ void ChannelSelection::ShowChannelChart(int i) {
     if (!IsChannel(i)) {
         return;
     }
-    frame1_->setTitle(
+    chartFrame_->setTitle(
         QString::fromStdString(ChannelCaption(kFrameFields[static_cast<std::size_t>(i)])));
     const int frameCount = state_.telemetry.FrameCount;
     if (frameCount <= 0) {

@@ -20,7 +20,7 @@ inline const QColor kPlainBoxColour(255, 255, 255);
 class ChannelSelection {
   public:
     // Runs OnOption1Click(n) when the operator clicks Option1[n].
-    ChannelSelection(const AppState& state, const PanelControls& controls, QGroupBox* frame1,
+    ChannelSelection(const AppState& state, const PanelControls& controls, QGroupBox* chartFrame,
                      HistoryChart& chart);
 
     // Highlights value box n, clears the other options and charts channel n.
@@ -37,7 +37,7 @@ class ChannelSelection {
   private:
     const AppState& state_;
     const PanelControls& controls_;
-    QGroupBox* frame1_;
+    QGroupBox* chartFrame_;
     HistoryChart& chart_;
 };
 

@@ -18,9 +18,9 @@ QString IndicatorText(int position, int frameCount);
 
 class FrameNavigation {
   public:
-    // Runs OnHScroll1Change whenever the position of hScroll1 changes, also when code
+    // Runs OnHScroll1Change whenever the position of scrollBar changes, also when code
     // moves it.
-    FrameNavigation(const AppState& state, QScrollBar* hScroll1, QLineEdit* text2,
+    FrameNavigation(const AppState& state, QScrollBar* scrollBar, QLineEdit* indicator,
                     ValuePanel& panel);
 
     // After a decode: enables the scroll bar, writes the indicator for the current position
@@ -34,8 +34,8 @@ class FrameNavigation {
     void OnHScroll1Change();
 
     const AppState& state_;
-    QScrollBar* hScroll1_;
-    QLineEdit* text2_;
+    QScrollBar* scrollBar_;
+    QLineEdit* indicator_;
     ValuePanel& panel_;
 };
 
