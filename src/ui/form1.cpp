@@ -91,9 +91,11 @@ void Form1::Load(const ProgramPaths& paths) {
 }
 
 void Form1::ReadSettings() {
-    // Nothing about the file is reported: without one, the defaults stay.
+    // Without a file the defaults stay, silently; a file that is not read is told.
     ScreenshotSettings settings{state_.ImagePath.toStdString(), ui_->Command1->isVisibleTo(this)};
-    selvano::ReadSettings(state_.ConfigPath.toStdString(), settings);
+    const std::string configPath = state_.ConfigPath.toStdString();
+    const SettingsReadResult result = selvano::ReadSettings(configPath, settings);
+    ui_->Label1->setText(QString::fromStdString(SettingsProblemText(result, configPath)));
     state_.ImagePath = QString::fromStdString(settings.ImagePath);
     ui_->Command1->setVisible(settings.ScreenshotButtonVisible);
 }
