@@ -43,9 +43,7 @@ QImage ReadPicture(const QByteArray& bytes, QString& problem) {
         return {};
     }
     if (bitmap && image.size() != QSize(bitmap->width, bitmap->height)) {
-        problem = QStringLiteral(
-                      "the bitmap decodes to %1 x %2 pixels, not the %3 x %4 of "
-                      "its header")
+        problem = QStringLiteral("the bitmap decodes to %1 x %2 pixels, its header says %3 x %4")
                       .arg(image.width())
                       .arg(image.height())
                       .arg(bitmap->width)
