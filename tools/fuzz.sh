@@ -1,14 +1,20 @@
 #!/bin/sh
 # Runs the fuzz targets for a bounded time each; findings land in build/fuzz/findings.
+# Each target grows its own corpus, started from its seeds in fuzz/corpus/<target> (the
+# decoder's from the example logs).
 set -eu
 bin=$1
 seconds=$2
 out=$(dirname "$bin")/findings
-corpus=$(dirname "$bin")/corpus
-mkdir -p "$out" "$corpus"
-cp examples/*.txt "$corpus/"
+mkdir -p "$out"
 for target in "$bin"/*_fuzz; do
-    echo "== $(basename "$target") for ${seconds}s"
+    name=$(basename "$target")
+    seeds=fuzz/corpus/$name
+    [ -d "$seeds" ] || seeds=examples
+    corpus=$(dirname "$bin")/corpus/$name
+    mkdir -p "$corpus"
+    cp "$seeds"/* "$corpus/"
+    echo "== $name for ${seconds}s"
     "$target" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-        -artifact_prefix="$out/" "$corpus"
+        -artifact_prefix="$out/$name-" "$corpus"
 done

@@ -6,6 +6,7 @@ const char* const kConvertUsage =
     "Usage: nconvert -out png [-colors 256] [-quiet] [-D] FILE...\n"
     "Converts each picture FILE (a Windows bitmap, for instance) into a PNG file beside it,\n"
     "named like FILE with its \".bmp\" extension replaced by \".png\" (or \".png\" added).\n"
+    "An existing file of that name is never replaced: FILE then fails and is kept.\n"
     "\n"
     "  -out png      write PNG files (the only output format)\n"
     "  -colors 256   reduce the picture to at most 256 colours (the only count offered)\n"

@@ -1,7 +1,12 @@
 #include "settings/settings_file.h"
 
-#include <filesystem>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <sstream>
 
 namespace selvano {
 
@@ -9,8 +14,49 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::filesystem::path PathFromUtf8(const std::string& text) {
-    return std::filesystem::path(std::u8string(text.begin(), text.end()));
+// Closes a file descriptor when it goes out of scope.
+class OpenFile {
+  public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int Get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+struct FileText {
+    std::string text;
+    bool complete = false;  // false: a read failed after text
+};
+
+// Stops once more than limit bytes have come, so a file that grew after its size was
+// checked still shows itself too long.
+FileText ReadUpTo(int fd, std::size_t limit) {
+    FileText file;
+    char buffer[16384];
+    while (file.text.size() <= limit) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got < 0) {
+            return file;
+        }
+        if (got == 0) {
+            file.complete = true;
+            return file;
+        }
+        file.text.append(buffer, static_cast<std::size_t>(got));
+    }
+    file.complete = true;
+    return file;
 }
 
 }  // namespace
@@ -43,11 +89,50 @@ SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& set
 }
 
 SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSettings& settings) {
-    std::ifstream file(PathFromUtf8(configPath), std::ios::binary);
-    if (!file.is_open()) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    const OpenFile file(::open(configPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.Get() < 0) {
         return SettingsReadResult::NotOpened;
     }
-    return ApplySettingsStream(file, settings);
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0) {
+        return SettingsReadResult::NotOpened;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return SettingsReadResult::NotRegularFile;
+    }
+    if (static_cast<std::uintmax_t>(status.st_size) > kSettingsFileLimit) {
+        return SettingsReadResult::TooLarge;
+    }
+    FileText read = ReadUpTo(file.Get(), kSettingsFileLimit);
+    if (read.text.size() > kSettingsFileLimit) {
+        return SettingsReadResult::TooLarge;
+    }
+    if (!read.complete) {
+        // A line cut short by the failure is not applied.
+        const std::size_t lineEnd = read.text.rfind('\n');
+        read.text.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+    }
+    std::istringstream lines(std::move(read.text));
+    const SettingsReadResult result = ApplySettingsStream(lines, settings);
+    return read.complete ? result : SettingsReadResult::ReadFailed;
+}
+
+std::string SettingsProblemText(SettingsReadResult result, std::string_view configPath) {
+    const std::string file(configPath);
+    switch (result) {
+        case SettingsReadResult::Read:
+        case SettingsReadResult::NotOpened:
+            return {};
+        case SettingsReadResult::ReadFailed:
+            return file + " could not be read to its end; the lines before the failure apply";
+        case SettingsReadResult::NotRegularFile:
+            return file + " is not a regular file; the default settings apply";
+        case SettingsReadResult::TooLarge:
+            return file + " is larger than " + std::to_string(kSettingsFileLimit / (1024 * 1024)) +
+                   " MiB; the default settings apply";
+    }
+    return {};
 }
 
 }  // namespace selvano

@@ -8,15 +8,45 @@
 
 namespace selvano {
 
+namespace {
+
+// Writes all of bytes, or tells why not. A write that takes only part of the bytes (the
+// disk filled up) says nothing; the next one fails with the system's reason.
+QString WriteAll(QSaveFile& file, const std::string& bytes) {
+    qint64 done = 0;
+    const auto size = static_cast<qint64>(bytes.size());
+    while (done < size) {
+        const qint64 written = file.write(bytes.data() + done, size - done);
+        if (written <= 0) {
+            return file.error() != QFileDevice::NoError
+                       ? file.errorString()
+                       : QStringLiteral("only %1 of %2 bytes could be written").arg(done).arg(size);
+        }
+        done += written;
+    }
+    return {};
+}
+
+}  // namespace
+
 Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
                                        const QString& source) {
     const CsvText csv = TextToCsv(text, source.toStdString());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a buffered write reports success for bytes that never reach the disk,
+    // and the commit then puts an empty file in place of the earlier one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return Unexpected(file.errorString());
     }
-    const auto size = static_cast<qint64>(csv.csv.size());
-    if (file.write(csv.csv.data(), size) != size || !file.commit()) {
+    QString error = WriteAll(file, csv.csv);
+    if (error.isEmpty() && !file.flush()) {
+        error = file.errorString();
+    }
+    if (!error.isEmpty()) {
+        file.cancelWriting();
+        return Unexpected(error);
+    }
+    if (!file.commit()) {
         // The temporary file is removed; whatever stood at path is untouched.
         return Unexpected(file.errorString());
     }

@@ -94,9 +94,13 @@ void Form1::Load(const ProgramPaths& paths) {
 }
 
 void Form1::ReadSettings() {
-    // Nothing about the file is reported: without one, the defaults stay.
+    // Without a file the defaults stay, silently; a file that is not read is told.
     ScreenshotSettings settings{state_.ImagePath.toStdString(), ui_->Command1->isVisibleTo(this)};
-    selvano::ReadSettings(state_.ConfigPath.toStdString(), settings);
+    const std::string configPath = state_.ConfigPath.toStdString();
+    const SettingsReadResult result = selvano::ReadSettings(configPath, settings);
+    if (const std::string problem = SettingsProblemText(result, configPath); !problem.empty()) {
+        statusLine_.Show(StatusLine::Writer::Settings, QString::fromStdString(problem));
+    }
     state_.ImagePath = QString::fromStdString(settings.ImagePath);
     ui_->Command1->setVisible(settings.screenshotButtonVisible);
 }

@@ -1,6 +1,7 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,12 +73,62 @@ TEST_F(SettingsFile, LfLinesAndALastLineWithoutLineEndAreApplied) {
     EXPECT_FALSE(settings.screenshotButtonVisible);
 }
 
-TEST_F(SettingsFile, FolderInsteadOfAFileChangesNothing) {
-    fs::create_directories(folder_ / "conf.ini");
+// What stands at the settings file's name instead of a short regular file.
+struct UnreadableSettings {
+    const char* what;
+    void (*make)(const fs::path& confIni);
+    SettingsReadResult result;
+};
+
+void PrintTo(const UnreadableSettings& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class SettingsFileNotRead : public SettingsFile,
+                            public testing::WithParamInterface<UnreadableSettings> {};
+
+// Reading must neither block nor fill memory, and must not take any line of the file.
+TEST_P(SettingsFileNotRead, KeepsTheDefaultsAndSaysWhy) {
+    const fs::path confIni = folder_ / "conf.ini";
+    GetParam().make(confIni);
     ScreenshotSettings settings = kDefaults;
-    EXPECT_NE(ReadSettings((folder_ / "conf.ini").string(), settings), SettingsReadResult::Read);
+    EXPECT_EQ(ReadSettings(confIni.string(), settings), GetParam().result);
     EXPECT_EQ(settings.ImagePath, kDefaults.ImagePath);
     EXPECT_TRUE(settings.screenshotButtonVisible);
+    EXPECT_NE(SettingsProblemText(GetParam().result, confIni.string()).find(confIni.string()),
+              std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SettingsFileNotRead,
+    testing::Values(
+        UnreadableSettings{"folder", [](const fs::path& p) { fs::create_directories(p); },
+                           SettingsReadResult::NotRegularFile},
+        UnreadableSettings{"pipe without a writer",
+                           [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                           SettingsReadResult::NotRegularFile},
+        UnreadableSettings{"link to an endless device",
+                           [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
+                           SettingsReadResult::NotRegularFile},
+        UnreadableSettings{"one byte too long",
+                           [](const fs::path& p) {
+                               std::ofstream(p, std::ios::binary)
+                                   << "SCREENSHOT=NO\nIMAGE_PATH=/x/\n"
+                                   << std::string(kSettingsFileLimit - 28, '#');
+                           },
+                           SettingsReadResult::TooLarge}));
+
+TEST_F(SettingsFile, LinkToAFileAndAFileAtTheSizeLimitAreRead) {
+    const std::string lines = "SCREENSHOT=NO\nIMAGE_PATH=/x/\n";
+    const fs::path target = folder_ / "settings.txt";
+    std::ofstream(target, std::ios::binary)
+        << lines << std::string(kSettingsFileLimit - lines.size(), '#');
+    fs::create_symlink(target, folder_ / "conf.ini");
+    ScreenshotSettings settings = kDefaults;
+    EXPECT_EQ(ReadSettings((folder_ / "conf.ini").string(), settings), SettingsReadResult::Read);
+    EXPECT_EQ(settings.ImagePath, "/x/");
+    EXPECT_FALSE(settings.screenshotButtonVisible);
+    EXPECT_EQ(SettingsProblemText(SettingsReadResult::Read, "conf.ini"), "");
 }
 
 // Hands out its text, then fails as a disk or network share might.

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "beacon_lines.h"
+#include "common/file_size_limit.h"
 #include "form1_fixture.h"
 #include "records/text_to_csv.h"
 #include "test_files.h"
@@ -132,6 +133,31 @@ TEST_F(ExportCsv, AnExistingFileIsReplacedOnlyWhenTheOperatorAgrees) {
     EXPECT_EQ(Label1()->text(), "2 frames exported to frames.csv");
     EXPECT_TRUE(messageBoxes.shown.empty());
 }
+
+class ExportOntoAFullDisk : public ExportCsv, public testing::WithParamInterface<int> {};
+
+// A small export fits in the file's buffer and a large one does not: neither may empty the
+// earlier file or claim success.
+TEST_P(ExportOntoAFullDisk, KeepsTheEarlierFileAndTellsWhy) {
+    const QString out = folder.filePath("old.csv");
+    WriteFile(out, "kept\n");
+    SetText8(TextOf(CountedFrames(GetParam())));
+    Label1()->setText("status");
+    fileDialogs.replaceExisting = true;
+    {
+        const testing_support::FileSizeLimit fullDisk(512);
+        ChooseToExport(out);
+    }
+
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_TRUE(messageBoxes.shown.front().text.endsWith("could not be written: File too large."))
+        << messageBoxes.shown.front().text.toStdString();
+    EXPECT_EQ(ReadFile(out), "kept\n");
+    EXPECT_EQ(FolderEntries(), QStringList{"old.csv"});
+    EXPECT_EQ(Label1()->text(), "status");
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ExportOntoAFullDisk, testing::Values(30, 300));
 
 TEST(TextToCsvFrames, CountsTheLinesThatAreFrames) {
     const auto frames = [](const std::string& text) { return TextToCsv(text, "").frames; };

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <memory>
 
@@ -119,6 +120,18 @@ TEST_F(ScreenshotButtonTest, SettingsFileChoosesTheFolderKeepingItsCase) {
 TEST_F(ScreenshotButtonTest, SettingsFileCanHideTheButton) {
     Open("SCREENSHOT=YES\nSCREENSHOT=NO\n");
     EXPECT_FALSE(Command1()->isVisible());
+}
+
+// A pipe would hold up the start until something writes to it.
+TEST_F(ScreenshotButtonTest, SettingsFileThatIsAPipeIsToldAndTheDefaultsStay) {
+    ASSERT_TRUE(programFolder_.isValid());
+    const QString confIni = InFolder(QStringLiteral("conf.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(confIni).constData(), 0600), 0);
+    Open(QByteArray());
+    EXPECT_EQ(Label1(),
+              confIni + QStringLiteral(" is not a regular file; the default settings apply"));
+    EXPECT_EQ(state_.ImagePath, programFolder_.path() + QStringLiteral("/"));
+    EXPECT_TRUE(Command1()->isVisible());
 }
 
 TEST_F(ScreenshotButtonTest, BitmapThatCannotBeWrittenIsToldAndNothingIsConverted) {

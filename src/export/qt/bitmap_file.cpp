@@ -1,30 +1,34 @@
 #include "export/qt/bitmap_file.h"
 
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
 #include <QImageWriter>
-#include <QSaveFile>
+
+#include <string_view>
+
+#include "export/new_file.h"
 
 namespace selvano {
 
 FileWriteResult WriteBitmap24(const QImage& image, const QString& path) {
     if (image.isNull()) {
-        return {false, QStringLiteral("The window has no area to capture.")};
+        return {false, false, QStringLiteral("The window has no area to capture.")};
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return {false, file.errorString()};
-    }
+    // Encoded in memory first, so every byte that goes to the disk is checked there.
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
     // Without an alpha channel the bitmap is written with 24 bits per pixel.
-    QImageWriter writer(&file, "bmp");
+    QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
-        const QString reason =
-            file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
-        file.cancelWriting();
-        return {false, reason};
+        return {false, false, writer.errorString()};
     }
-    if (!file.commit()) {
-        return {false, file.errorString()};
-    }
-    return {true, {}};
+    const NewFileResult file =
+        WriteNewFile(QFile::encodeName(path).toStdString(),
+                     std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
+    return {file.status == NewFileStatus::Written, file.status == NewFileStatus::NameTaken,
+            QString::fromStdString(file.reason)};
 }
 
 }  // namespace selvano

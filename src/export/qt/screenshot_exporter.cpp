@@ -3,9 +3,11 @@
 #include <QDate>
 #include <QFileInfo>
 
-#include "export/export_texts.h"
+#include <set>
+
 #include "export/qt/bitmap_file.h"
 #include "export/qt/converter_lookup.h"
+#include "export/export_texts.h"
 
 namespace selvano {
 
@@ -15,9 +17,14 @@ QString Text(std::string_view text) {
     return QString::fromUtf8(text.data(), text.size());
 }
 
-bool FileExists(const std::string& name) {
-    return QFileInfo::exists(QString::fromStdString(name));
+// A link counts even when it points nowhere: writing to its name would follow it.
+bool NameInUse(const std::string& name) {
+    const QFileInfo entry(QString::fromStdString(name));
+    return entry.exists() || entry.isSymLink();
 }
+
+// Enough for any race with another writer; a folder that refuses more is reported.
+constexpr std::size_t kNameAttempts = 100;
 
 CalendarDate LocalToday() {
     const QDate today = QDate::currentDate();
@@ -36,10 +43,19 @@ ScreenshotExporter::ScreenshotExporter(QWidget* canvas, ScreenshotReport& report
 
 void ScreenshotExporter::TakeScreenshot(QWidget& innerArea, const std::string& imagePath) {
     const QImage& image = canvas_.Capture(innerArea);
-    const std::string bitmapName =
-        FreeScreenshotBitmapName(imagePath, environment_.today(), FileExists);
-
-    const FileWriteResult written = WriteBitmap24(image, QString::fromStdString(bitmapName));
+    const CalendarDate today = environment_.today();
+    // A name can be taken between the look and the write: then the next free one is used.
+    std::set<std::string> taken;
+    const auto inUse = [&taken](const std::string& name) {
+        return taken.contains(name) || NameInUse(name);
+    };
+    std::string bitmapName;
+    FileWriteResult written;
+    do {
+        bitmapName = FreeScreenshotBitmapName(imagePath, today, inUse);
+        written = WriteBitmap24(image, QString::fromStdString(bitmapName));
+        taken.insert(bitmapName);
+    } while (written.nameTaken && taken.size() < kNameAttempts);
     if (!written.written) {
         report_.ShowStatus(Text(BitmapNotSavedText(bitmapName)));
         report_.ShowMessage(QMessageBox::Warning, Text(kExportErrorTitle),

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 
+#include "common/file_size_limit.h"
 #include "qt_printers.h"
 
 namespace selvano {
@@ -41,6 +42,21 @@ TEST(WriteBitmap24, MissingFolderGivesTheReasonAndNoFile) {
     const FileWriteResult result = WriteBitmap24(image, folder.filePath("gone/shot.bmp"));
     EXPECT_FALSE(result.written);
     EXPECT_FALSE(result.reason.isEmpty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
+TEST(WriteBitmap24, FullDiskGivesTheReasonAndNoFile) {
+    QTemporaryDir folder;
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    FileWriteResult result;
+    {
+        const testing_support::FileSizeLimit fullDisk(1024);
+        result = WriteBitmap24(image, folder.filePath("shot.bmp"));
+    }
+    EXPECT_FALSE(result.written);
+    EXPECT_FALSE(result.nameTaken);
+    EXPECT_EQ(result.reason, "File too large");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 

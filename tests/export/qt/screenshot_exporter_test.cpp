@@ -128,6 +128,22 @@ TEST_F(ScreenshotExport, EarlierScreenshotOfTheDayIsNeverReplaced) {
     EXPECT_EQ(earlier.readAll(), "earlier");
 }
 
+// A link planted in a shared folder under the day's name, pointing where the screenshot
+// should not go, is passed over like any file of that name.
+TEST_F(ScreenshotExport, LinkUnderTheDaysNameIsNotFollowed) {
+    const QString prefix = QString::fromStdString(Prefix(QStringLiteral("shared")));
+    const QString target = folder_.filePath(QStringLiteral("planted.bmp"));
+    ASSERT_TRUE(QFile::link(target, prefix + "sel2_22032021.bmp"));
+
+    exporter_.TakeScreenshot(window_.area, prefix.toStdString());
+    ASSERT_TRUE(WaitForStatuses(2));
+
+    EXPECT_EQ(report_.statuses, QStringList({prefix + "sel2_22032021_2.bmp saved",
+                                             prefix + "sel2_22032021_2.png converted and saved"}));
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QFileInfo(prefix + "sel2_22032021.bmp").symLinkTarget(), target);
+}
+
 TEST_F(ScreenshotExport, SecondCaptureDuringAConversionReportsOnItsOwn) {
     const QString prefix = QString::fromStdString(Prefix());
     exporter_.TakeScreenshot(window_.area, prefix.toStdString());
