@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 SAMPLE := examples/sample-pass.txt
 
-.PHONY: run test check-sanitize bench fuzz setup build format clean
+.PHONY: run test check-sanitize bench fuzz setup build install deb format clean
 
 setup:
 	@tools/setup.sh
@@ -28,6 +28,19 @@ bench:
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 	tools/bench.sh build/release/bin
+
+# Installs the programs, the desktop entry, icons and man pages under PREFIX.
+PREFIX ?= /usr/local
+install: setup
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build --preset release -j $(JOBS)
+	cmake --install build/release
+
+# A Debian package, build/release/selvano_VERSION_ARCH.deb, installed under /usr.
+deb: setup
+	cmake --preset release -DCMAKE_INSTALL_PREFIX=/usr
+	cmake --build --preset release -j $(JOBS)
+	cd build/release && cpack -G DEB
 
 FUZZ_SECONDS ?= 60
 fuzz:

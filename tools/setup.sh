@@ -7,7 +7,8 @@
 set -eu
 
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core"
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core
+appstream desktop-file-utils man-db dpkg-dev"
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;

@@ -1,6 +1,7 @@
 // selvano-decoder [FILE]: the decoder window, opened on a beacon log when one is named.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include "ui/app_state.h"
 #include "ui/file_dialogs.h"
@@ -8,18 +9,49 @@
 #include "ui/message_boxes.h"
 #include "ui/window_placement.h"
 
-int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("selvano-decoder"));
-    QApplication::setApplicationVersion(QStringLiteral(SELVANO_VERSION));
+namespace {
 
-    QCommandLineParser parser;
+void DescribeProgram(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("SELVANO-II CW telemetry decoder"));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Beacon log to open in the input box."),
                                  QStringLiteral("[FILE]"));
+}
+
+void NameProgram() {
+    QCoreApplication::setApplicationName(QStringLiteral("selvano-decoder"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(SELVANO_VERSION));
+}
+
+// --help and --version are answered before the window toolkit starts, which needs a
+// display: they must work in a terminal without one, as any program's do.
+void AnswerHelpOrVersionWithoutDisplay(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
+    NameProgram();
+    QCommandLineParser parser;
+    DescribeProgram(parser);
+    // Options meant for the toolkit (-platform ...) are not known here: they are left to
+    // the second, full reading.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        parser.showHelp(0);  // ends the program
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        parser.showVersion();  // ends the program
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    AnswerHelpOrVersionWithoutDisplay(argc, argv);
+
+    QApplication application(argc, argv);
+    NameProgram();
+    QCommandLineParser parser;
+    DescribeProgram(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {

@@ -13,6 +13,7 @@ const char* const kConvertUsage =
     "  -quiet        print nothing when all goes well\n"
     "  -D            delete FILE once its PNG file has been written completely\n"
     "  --help        show this help\n"
+    "  --version     show the version\n"
     "\n"
     "Exit status: 0 when every file was converted, 1 when a file could not be converted\n"
     "(it is then kept), 2 when the command line is wrong.\n";
@@ -42,6 +43,10 @@ ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arg
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--help" || argument == "-help") {
             options.help = true;
+            return {options, {}};
+        }
+        if (argument == "--version") {
+            options.version = true;
             return {options, {}};
         }
         if (argument == "-out") {

@@ -9,6 +9,7 @@ namespace selvano::nconvert {
 
 struct ConvertOptions {
     bool help = false;
+    bool version = false;
     bool quiet = false;          // -quiet: nothing printed on success
     bool deleteSource = false;   // -D: delete each input once its PNG is written
     bool reduceColours = false;  // -colors 256: at most 256 colours in the PNG
@@ -21,7 +22,7 @@ struct ParsedConvertArguments {
 };
 
 // Reads the arguments after the program name:
-//   -out png [-colors 256] [-quiet] [-D] FILE...   or   --help
+//   -out png [-colors 256] [-quiet] [-D] FILE...   or   --help   or   --version
 ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments);
 
 extern const char* const kConvertUsage;

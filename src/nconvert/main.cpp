@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
         std::fputs(kConvertUsage, stdout);
         return 0;
     }
+    if (options.version) {
+        std::printf("%s %s\n", kProgram, SELVANO_VERSION);
+        return 0;
+    }
 
     int status = 0;
     for (const std::string& file : options.files) {

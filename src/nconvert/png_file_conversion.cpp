@@ -10,9 +10,9 @@
 #include <optional>
 #include <string_view>
 
-#include "nconvert/bitmap_check.h"
 #include "export/new_file.h"
 #include "export/screenshot_name.h"
+#include "nconvert/bitmap_check.h"
 
 namespace selvano::nconvert {
 

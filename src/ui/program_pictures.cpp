@@ -32,11 +32,13 @@ void DrawSolarPanel(QPainter& painter, const QRectF& panel) {
 
 }  // namespace
 
-QPixmap ProgramPicture() {
-    QPixmap picture(64, 64);
+QImage ProgramIcon(int size) {
+    QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
     picture.fill(kNightSky);
     QPainter painter(&picture);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Drawn on a 64-unit square, whatever the size in pixels.
+    painter.scale(size / 64.0, size / 64.0);
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(kStar);
@@ -67,6 +69,10 @@ QPixmap ProgramPicture() {
                         -50 * 16);
     }
     return picture;
+}
+
+QPixmap ProgramPicture() {
+    return QPixmap::fromImage(ProgramIcon(64));
 }
 
 QPixmap InfoWindowIcon() {

@@ -1,6 +1,7 @@
 #include "export/qt/converter_lookup.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QStandardPaths>
 
 #include "export/converter_command.h"
@@ -17,8 +18,14 @@ QString FindConverter(const QStringList& firstFolders) {
     return QStandardPaths::findExecutable(name);
 }
 
+QStringList ConverterFolders(const QString& programFolder) {
+    const QDir program(programFolder);
+    return {program.path(),
+            QDir::cleanPath(program.filePath(QStringLiteral(SELVANO_CONVERTER_FROM_PROGRAM)))};
+}
+
 QString FindConverterForThisProgram() {
-    return FindConverter({QCoreApplication::applicationDirPath()});
+    return FindConverter(ConverterFolders(QCoreApplication::applicationDirPath()));
 }
 
 }  // namespace selvano

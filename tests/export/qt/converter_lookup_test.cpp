@@ -28,6 +28,8 @@ class ConverterLookup : public testing::Test {
         ASSERT_TRUE(QDir(root_.path()).mkpath("program"));
         ASSERT_TRUE(QDir(root_.path()).mkpath("on path"));
         ASSERT_TRUE(QDir(root_.path()).mkpath("empty"));
+        ASSERT_TRUE(QDir(root_.path()).mkpath("prefix/bin"));
+        ASSERT_TRUE(QDir(root_.path()).mkpath("prefix/libexec/selvano"));
     }
 
     QString Folder(const char* name) const { return root_.filePath(name); }
@@ -61,6 +63,19 @@ TEST_F(ConverterLookup, SearchPathIsUsedWhenTheProgramFolderHasNone) {
 TEST_F(ConverterLookup, NoConverterAnywhereGivesNothing) {
     SearchPath path(Folder("empty"));
     EXPECT_TRUE(FindConverter({Folder("empty")}).isEmpty());
+}
+
+TEST_F(ConverterLookup, InstalledCopyFindsItsPrivateConverter) {
+    const QString installed = PlaceConverter("prefix/libexec/selvano");
+    PlaceConverter("on path");
+    SearchPath path(Folder("on path"));
+    EXPECT_EQ(FindConverter(ConverterFolders(Folder("prefix/bin"))), installed);
+}
+
+TEST_F(ConverterLookup, ConverterBesideTheProgramComesBeforeThePrivateFolder) {
+    const QString besideProgram = PlaceConverter("prefix/bin");
+    PlaceConverter("prefix/libexec/selvano");
+    EXPECT_EQ(FindConverter(ConverterFolders(Folder("prefix/bin"))), besideProgram);
 }
 
 }  // namespace
