@@ -64,6 +64,7 @@ FileText ReadUpTo(int fd, std::size_t limit) {
 void ApplySettingsEffect(const SettingsEffect& effect, ScreenshotSettings& settings) {
     if (const auto* path = std::get_if<SetImagePath>(&effect)) {
         settings.ImagePath = path->value;
+        settings.imagePathSet = true;
     } else if (const auto* button = std::get_if<SetScreenshotButtonVisible>(&effect)) {
         settings.screenshotButtonVisible = button->visible;
     }

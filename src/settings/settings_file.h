@@ -14,6 +14,7 @@ namespace selvano {
 struct ScreenshotSettings {
     std::string ImagePath;
     bool screenshotButtonVisible = true;
+    bool imagePathSet = false;  // a settings file named the screenshot folder
 };
 
 void ApplySettingsEffect(const SettingsEffect& effect, ScreenshotSettings& settings);

@@ -80,29 +80,46 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     });
     ui_->centralWidget->installEventFilter(this);
 
-    Load(environment.paths);
+    Load(environment);
 }
 
 Form1::~Form1() = default;
 
-void Form1::Load(const ProgramPaths& paths) {
+void Form1::Load(const ProgramEnvironment& environment) {
     valuePanel_.InitChannels();
-    state_.ImagePath = QString::fromStdString(paths.ImagePath);
-    state_.ConfigPath = QString::fromStdString(paths.ConfigPath);
-    ReadSettings();
+    state_.ImagePath = QString::fromStdString(environment.paths.ImagePath);
+    state_.ConfigPath = QString::fromStdString(environment.paths.ConfigPath);
+    ReadSettings(environment);
     screenshots_.PrepareCanvas();
 }
 
-void Form1::ReadSettings() {
-    // Without a file the defaults stay, silently; a file that is not read is told.
+void Form1::ReadSettings(const ProgramEnvironment& environment) {
     ScreenshotSettings settings{state_.ImagePath.toStdString(), ui_->Command1->isVisibleTo(this)};
-    const std::string configPath = state_.ConfigPath.toStdString();
-    const SettingsReadResult result = selvano::ReadSettings(configPath, settings);
-    if (const std::string problem = SettingsProblemText(result, configPath); !problem.empty()) {
-        statusLine_.Show(StatusLine::Writer::Settings, QString::fromStdString(problem));
+    // The program's file first (a portable copy's settings), then the user's, whose keys
+    // override.
+    ReadSettingsFile(state_.ConfigPath.toStdString(), settings);
+    if (!environment.user.configPath.empty()) {
+        ReadSettingsFile(environment.user.configPath, settings);
+    }
+    if (!settings.imagePathSet) {
+        const std::string prefix =
+            DefaultScreenshotPrefix(settings.ImagePath, environment.programFolderWritable,
+                                    environment.user.picturesFolder, QDir::separator().toLatin1());
+        if (prefix != settings.ImagePath) {
+            QDir().mkpath(QString::fromStdString(environment.user.picturesFolder));
+            settings.ImagePath = prefix;
+        }
     }
     state_.ImagePath = QString::fromStdString(settings.ImagePath);
     ui_->Command1->setVisible(settings.screenshotButtonVisible);
+}
+
+void Form1::ReadSettingsFile(const std::string& path, ScreenshotSettings& settings) {
+    // Without a file the settings stay, silently; a file that is not read is told.
+    const SettingsReadResult result = selvano::ReadSettings(path, settings);
+    if (const std::string problem = SettingsProblemText(result, path); !problem.empty()) {
+        statusLine_.Show(StatusLine::Writer::Settings, QString::fromStdString(problem));
+    }
 }
 
 void Form1::ApplyFonts() {

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include <memory>
+#include <string>
 
 #include "export/qt/screenshot_exporter.h"
 #include "ui/about_window.h"
@@ -28,6 +29,7 @@ namespace selvano {
 class FileDialogs;
 class MessageBoxes;
 struct DecodeSummary;
+struct ScreenshotSettings;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
@@ -52,8 +54,9 @@ class Form1 : public QMainWindow {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void Load(const ProgramPaths& paths);
-    void ReadSettings();
+    void Load(const ProgramEnvironment& environment);
+    void ReadSettings(const ProgramEnvironment& environment);
+    void ReadSettingsFile(const std::string& path, ScreenshotSettings& settings);
     void ApplyFonts();
     void DecodeText();
     void ShowTruncationNote(const DecodeSummary& summary);

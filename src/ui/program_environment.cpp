@@ -1,11 +1,35 @@
 #include "ui/program_environment.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
 #include "ui/program_folder.h"
 
 namespace selvano {
 
+namespace {
+
+std::string NativePath(const QString& path) {
+    return QDir::toNativeSeparators(path).toStdString();
+}
+
+}  // namespace
+
 ProgramEnvironment ProgramEnvironment::ThisProgram() {
-    return {ThisProgramPaths(), DefaultScreenshotEnvironment()};
+    const QString configFolder =
+        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    return {
+        .paths = ThisProgramPaths(),
+        .screenshots = DefaultScreenshotEnvironment(),
+        .user = {.configPath = configFolder.isEmpty()
+                                   ? std::string()
+                                   : NativePath(QDir(configFolder).filePath("conf.ini")),
+                 .picturesFolder = NativePath(pictures)},
+        .programFolderWritable = QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
+    };
 }
 
 }  // namespace selvano

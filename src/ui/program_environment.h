@@ -5,13 +5,25 @@
 #include "export/qt/screenshot_exporter.h"
 #include "settings/program_paths.h"
 
+#include <string>
+
 namespace selvano {
+
+// The places of the user who runs the program, for an installed copy whose own folder
+// belongs to the system.
+struct UserPlaces {
+    std::string configPath;      // the user's conf.ini, read after the program's; empty: none
+    std::string picturesFolder;  // where screenshots go when the program's folder is closed
+};
 
 struct ProgramEnvironment {
     ProgramPaths paths;                 // the settings file and the first screenshot folder
     ScreenshotEnvironment screenshots;  // today's date and the converter
+    UserPlaces user;
+    bool programFolderWritable = true;
 
-    // The folder of this program's executable, the local date, the converter beside it.
+    // The folder of this program's executable, the local date, the converter beside it,
+    // and the user's configuration and pictures folders.
     static ProgramEnvironment ThisProgram();
 };
 

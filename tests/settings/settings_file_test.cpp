@@ -166,5 +166,33 @@ TEST(ProgramFolderPaths, AppendTheSeparatorAndTheFileName) {
     EXPECT_EQ(root.ConfigPath, "/conf.ini");
 }
 
+TEST(DefaultScreenshotPrefix, ProgramFolderWhileWritableElseThePicturesFolder) {
+    struct Case {
+        bool writable;
+        std::string_view pictures;
+        char separator;
+        std::string expected;
+    };
+    for (const Case& c : {
+             Case{true, "/home/op/Pictures", '/', "/usr/bin/"},
+             Case{false, "/home/op/Pictures", '/', "/home/op/Pictures/"},
+             Case{false, "/home/op/Pictures/", '/', "/home/op/Pictures/"},
+             Case{false, "C:\\Users\\op\\Pictures", '\\', "C:\\Users\\op\\Pictures\\"},
+             Case{false, "", '/', "/usr/bin/"},  // no pictures folder known: nothing better
+         }) {
+        EXPECT_EQ(DefaultScreenshotPrefix("/usr/bin/", c.writable, c.pictures, c.separator),
+                  c.expected)
+            << c.writable << " " << c.pictures;
+    }
+}
+
+TEST_F(SettingsFile, OnlyAnImagePathLineCountsAsNamingTheFolder) {
+    ScreenshotSettings settings = kDefaults;
+    ReadSettings(Write("SCREENSHOT=YES\n"), settings);
+    EXPECT_FALSE(settings.imagePathSet);
+    ReadSettings(Write("IMAGE_PATH=/a/\n"), settings);
+    EXPECT_TRUE(settings.imagePathSet);
+}
+
 }  // namespace
 }  // namespace selvano

@@ -34,14 +34,14 @@ class ScreenshotButtonTest : public testing::Test {
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(confIni);
         }
-        ProgramEnvironment environment{ProgramFolderPaths(programFolder_.path().toStdString(), '/'),
-                                       {[] {
-                                            return CalendarDate{2021, 3, 22};
-                                        },
-                                        [withConverter] {
-                                            return withConverter ? QStringLiteral(NCONVERT_PATH)
-                                                                 : QString();
-                                        }}};
+        ProgramEnvironment environment{
+            ProgramFolderPaths(programFolder_.path().toStdString(), '/'),
+            {[] {
+                 return CalendarDate{2021, 3, 22};
+             },
+             [withConverter] { return withConverter ? QStringLiteral(NCONVERT_PATH) : QString(); }},
+            UserPlaces{},
+            true};
         form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, nullptr, environment);
         form_->show();
         Text8()->setPlainText(QStringLiteral("SEL01C9868C0001E25E00031F"));
