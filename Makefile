@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 SAMPLE := examples/sample-pass.txt
 
-.PHONY: run test check-sanitize bench fuzz setup build install deb format clean
+.PHONY: run test check-sanitize check-windows bench fuzz setup build install deb format clean
 
 setup:
 	@tools/setup.sh
@@ -22,6 +22,14 @@ check-sanitize: setup
 	cmake --preset sanitize
 	cmake --build --preset sanitize -j $(JOBS)
 	ctest --preset sanitize -j $(JOBS)
+
+# The toolkit-free libraries and selvano-cli built for 64-bit Windows with MinGW-w64, and
+# their tests run under Wine.
+check-windows:
+	@tools/setup.sh windows
+	cmake --preset windows
+	cmake --build --preset windows -j $(JOBS)
+	tools/check-windows.sh
 
 bench:
 	@tools/setup.sh bench

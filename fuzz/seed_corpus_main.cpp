@@ -40,11 +40,11 @@ int main(int argc, char** argv) {
     for (const std::filesystem::path& file : files) {
         std::ifstream in(file, std::ios::binary);
         if (!in) {
-            std::fprintf(stderr, "cannot read %s\n", file.c_str());
+            std::fprintf(stderr, "cannot read %s\n", file.string().c_str());
             return 1;
         }
         const std::string bytes{std::istreambuf_iterator<char>(in), {}};
-        std::printf("%s\n", file.c_str());
+        std::printf("%s\n", file.string().c_str());
         std::fflush(stdout);
         LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     }

@@ -4,6 +4,7 @@
 #   tools/setup.sh            packages for building, testing and running
 #   tools/setup.sh fuzz       also the clang fuzzing runtime
 #   tools/setup.sh bench      also hyperfine, for timing the command-line decoder
+#   tools/setup.sh windows    also MinGW-w64, Wine and GoogleTest's sources, for check-windows
 set -eu
 
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,6 +14,7 @@ for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;
         bench) packages="$packages hyperfine" ;;
+        windows) packages="$packages g++-mingw-w64-x86-64 wine64 wine googletest" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;
     esac
 done

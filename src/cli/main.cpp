@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "cli/cli_options.h"
+#include "cli/console.h"
 #include "cli/log_follow.h"
 #include "cli/stream_decode.h"
 
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
     using namespace selvano;
     using namespace selvano::cli;
 
-    const auto parsed = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    UseBinaryStandardStreams();
+    const auto parsed = ParseArguments(Utf8Arguments(argc, argv));
     if (!parsed) {
         Complain(parsed.error());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
@@ -65,7 +67,7 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& name : options.inputs) {
         const bool isStdin = name == "-";
-        std::FILE* stream = isStdin ? stdin : std::fopen(name.c_str(), "rb");
+        std::FILE* stream = isStdin ? stdin : OpenInput(name);
         if (stream == nullptr) {
             Complain(CannotRead(name, errno));
             status = 1;

@@ -1,12 +1,10 @@
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <sstream>
+
+#include "platform/file_io.h"
 
 namespace selvano {
 
@@ -20,7 +18,7 @@ class OpenFile {
     explicit OpenFile(int fd) : fd_(fd) {}
     ~OpenFile() {
         if (fd_ >= 0) {
-            ::close(fd_);
+            platform::Close(fd_);
         }
     }
     OpenFile(const OpenFile&) = delete;
@@ -42,7 +40,7 @@ FileText ReadUpTo(int fd, std::size_t limit) {
     FileText file;
     char buffer[16384];
     while (file.text.size() <= limit) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        const long long got = platform::ReadSome(fd, buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -90,19 +88,18 @@ SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& set
 }
 
 SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSettings& settings) {
-    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
-    const OpenFile file(::open(configPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    const OpenFile file(platform::OpenForReading(configPath));
     if (file.Get() < 0) {
+        return errno == EISDIR ? SettingsReadResult::NotRegularFile : SettingsReadResult::NotOpened;
+    }
+    platform::OpenFileStatus status;
+    if (platform::StatusOf(file.Get(), status) != 0) {
         return SettingsReadResult::NotOpened;
     }
-    struct stat status {};
-    if (::fstat(file.Get(), &status) != 0) {
-        return SettingsReadResult::NotOpened;
-    }
-    if (!S_ISREG(status.st_mode)) {
+    if (!status.regular) {
         return SettingsReadResult::NotRegularFile;
     }
-    if (static_cast<std::uintmax_t>(status.st_size) > kSettingsFileLimit) {
+    if (status.size > kSettingsFileLimit) {
         return SettingsReadResult::TooLarge;
     }
     FileText read = ReadUpTo(file.Get(), kSettingsFileLimit);

@@ -40,8 +40,12 @@ TEST(LineReader, KeepsLinesWholeAcrossReadBlocks) {
 }
 
 TEST(LineReader, ReportsAStreamThatCannotBeRead) {
+    // A folder opens as a stream that fails on its first read where the system lets a
+    // folder be opened at all.
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> dir(std::fopen(".", "rb"), &std::fclose);
-    ASSERT_NE(dir, nullptr);
+    if (dir == nullptr) {
+        GTEST_SKIP() << "a folder cannot be opened as a stream on this system";
+    }
     LineReader reader(dir.get());
     std::string_view line;
     EXPECT_FALSE(reader.Next(line));

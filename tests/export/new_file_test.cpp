@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#ifndef _WIN32
 #include "common/file_size_limit.h"
+#endif
 #include "common/scratch_folder.h"
 
 namespace selvano {
@@ -39,6 +41,7 @@ TEST(WriteNewFile, WritesEveryByteUnderTheNameAndNothingElse) {
     EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"shot.bmp"});
 }
 
+#ifndef _WIN32  // a file size limit for a process is a POSIX resource limit
 TEST(WriteNewFile, FullDiskGivesTheSystemsReasonAndLeavesNoFile) {
     const ScratchFolder folder;
     NewFileResult result;
@@ -50,6 +53,7 @@ TEST(WriteNewFile, FullDiskGivesTheSystemsReasonAndLeavesNoFile) {
     EXPECT_EQ(result.reason, "File too large");
     EXPECT_TRUE(Entries(folder.Path()).empty());
 }
+#endif
 
 TEST(WriteNewFile, MissingFolderGivesTheSystemsReason) {
     const ScratchFolder folder;
@@ -73,7 +77,12 @@ class TakenName : public testing::TestWithParam<NameInUse> {};
 TEST_P(TakenName, IsNeitherWrittenThroughNorReplaced) {
     const ScratchFolder folder;
     folder.Write("own.bmp", "own picture");
-    GetParam().make(folder.Path());
+    try {
+        GetParam().make(folder.Path());
+    } catch (const fs::filesystem_error& error) {
+        // Windows makes symbolic links only with a privilege, and Wine not at all.
+        GTEST_SKIP() << "cannot be made on this system: " << error.what();
+    }
     const std::set<std::string> before = Entries(folder.Path());
 
     const NewFileResult result = WriteNewFile((folder.Path() / "shot.png").string(), "new");

@@ -1,7 +1,9 @@
 #include "settings/settings_file.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
@@ -101,29 +103,43 @@ TEST_P(SettingsFileNotRead, KeepsTheDefaultsAndSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, SettingsFileNotRead,
-    testing::Values(
-        UnreadableSettings{"folder", [](const fs::path& p) { fs::create_directories(p); },
-                           SettingsReadResult::NotRegularFile},
-        UnreadableSettings{"pipe without a writer",
-                           [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-                           SettingsReadResult::NotRegularFile},
-        UnreadableSettings{"link to an endless device",
-                           [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
-                           SettingsReadResult::NotRegularFile},
-        UnreadableSettings{"one byte too long",
-                           [](const fs::path& p) {
-                               std::ofstream(p, std::ios::binary)
-                                   << "SCREENSHOT=NO\nIMAGE_PATH=/x/\n"
-                                   << std::string(kSettingsFileLimit - 28, '#');
-                           },
-                           SettingsReadResult::TooLarge}));
+    testing::Values(UnreadableSettings{"folder",
+                                       [](const fs::path& p) { fs::create_directories(p); },
+                                       SettingsReadResult::NotRegularFile},
+                    UnreadableSettings{"one byte too long",
+                                       [](const fs::path& p) {
+                                           std::ofstream(p, std::ios::binary)
+                                               << "SCREENSHOT=NO\nIMAGE_PATH=/x/\n"
+                                               << std::string(kSettingsFileLimit - 28, '#');
+                                       },
+                                       SettingsReadResult::TooLarge}));
+
+#ifndef _WIN32  // named pipes and devices as POSIX systems have them
+INSTANTIATE_TEST_SUITE_P(SpecialFiles, SettingsFileNotRead,
+                         testing::Values(UnreadableSettings{"pipe without a writer",
+                                                            [](const fs::path& p) {
+                                                                ASSERT_EQ(::mkfifo(p.c_str(), 0600),
+                                                                          0);
+                                                            },
+                                                            SettingsReadResult::NotRegularFile},
+                                         UnreadableSettings{"link to an endless device",
+                                                            [](const fs::path& p) {
+                                                                fs::create_symlink("/dev/zero", p);
+                                                            },
+                                                            SettingsReadResult::NotRegularFile}));
+#endif
 
 TEST_F(SettingsFile, LinkToAFileAndAFileAtTheSizeLimitAreRead) {
     const std::string lines = "SCREENSHOT=NO\nIMAGE_PATH=/x/\n";
     const fs::path target = folder_ / "settings.txt";
     std::ofstream(target, std::ios::binary)
         << lines << std::string(kSettingsFileLimit - lines.size(), '#');
-    fs::create_symlink(target, folder_ / "conf.ini");
+    try {
+        fs::create_symlink(target, folder_ / "conf.ini");
+    } catch (const fs::filesystem_error& error) {
+        // Windows makes symbolic links only with a privilege, and Wine not at all.
+        GTEST_SKIP() << "no symbolic link on this system: " << error.what();
+    }
     ScreenshotSettings settings = kDefaults;
     EXPECT_EQ(ReadSettings((folder_ / "conf.ini").string(), settings), SettingsReadResult::Read);
     EXPECT_EQ(settings.ImagePath, "/x/");

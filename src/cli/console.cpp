@@ -1,0 +1,55 @@
+#include "cli/console.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+// CommandLineToArgvW
+#include <shellapi.h>
+
+#include "platform/file_io.h"
+#endif
+
+namespace selvano::cli {
+
+#ifdef _WIN32
+
+std::vector<std::string> Utf8Arguments(int, char**) {
+    int count = 0;
+    LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide != nullptr && i < count; ++i) {
+        const int size =
+            ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(static_cast<std::size_t>(size > 0 ? size - 1 : 0), '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), size, nullptr, nullptr);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+std::FILE* OpenInput(const std::string& utf8Path) {
+    return ::_wfopen(platform::PathFromUtf8(utf8Path).c_str(), L"rb");
+}
+
+void UseBinaryStandardStreams() {
+    ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::_setmode(::_fileno(stdout), _O_BINARY);
+}
+
+#else
+
+std::vector<std::string> Utf8Arguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + 1, argv + argc);
+}
+
+std::FILE* OpenInput(const std::string& utf8Path) {
+    return std::fopen(utf8Path.c_str(), "rb");
+}
+
+void UseBinaryStandardStreams() {}
+
+#endif
+
+}  // namespace selvano::cli

@@ -1,0 +1,152 @@
+#include "platform/file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <stdio.h>
+#include <unistd.h>
+#endif
+
+namespace selvano::platform {
+
+std::filesystem::path PathFromUtf8(std::string_view utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+#ifdef _WIN32
+
+namespace {
+
+std::wstring Wide(const std::string& utf8) {
+    return PathFromUtf8(utf8).wstring();
+}
+
+}  // namespace
+
+int CreateNewFile(const std::string& utf8Path) {
+    return ::_wopen(Wide(utf8Path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                    _S_IREAD | _S_IWRITE);
+}
+
+int OpenForReading(const std::string& utf8Path) {
+    const int fd = ::_wopen(Wide(utf8Path).c_str(), _O_RDONLY | _O_BINARY);
+    std::error_code ignored;
+    if (fd < 0 && std::filesystem::is_directory(PathFromUtf8(utf8Path), ignored)) {
+        errno = EISDIR;  // a folder cannot be opened here at all
+    }
+    return fd;
+}
+
+int StatusOf(int fd, OpenFileStatus& status) {
+    struct _stat64 info {};
+    if (::_fstat64(fd, &info) != 0) {
+        return -1;
+    }
+    status.regular = (info.st_mode & _S_IFMT) == _S_IFREG;
+    status.size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size) {
+    return ::_read(fd, buffer, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
+}
+
+long long WriteSome(int fd, const char* bytes, std::size_t size) {
+    return ::_write(fd, bytes, static_cast<unsigned>(size > 1u << 30 ? 1u << 30 : size));
+}
+
+int Close(int fd) {
+    return ::_close(fd);
+}
+
+int SyncToDisk(int fd) {
+    return ::_commit(fd);
+}
+
+int RenameWithoutReplacing(const std::string& fromUtf8, const std::string& toUtf8) {
+    // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.
+    if (::MoveFileExW(Wide(fromUtf8).c_str(), Wide(toUtf8).c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return 0;
+    }
+    switch (::GetLastError()) {
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        case ERROR_ACCESS_DENIED:
+            return EACCES;
+        case ERROR_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
+    }
+}
+
+void RemoveFile(const std::string& utf8Path) {
+    ::_wunlink(Wide(utf8Path).c_str());
+}
+
+#else
+
+int CreateNewFile(const std::string& utf8Path) {
+    return ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+}
+
+int OpenForReading(const std::string& utf8Path) {
+    // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
+    return ::open(utf8Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+}
+
+int StatusOf(int fd, OpenFileStatus& status) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        return -1;
+    }
+    status.regular = S_ISREG(info.st_mode);
+    status.size = static_cast<std::uintmax_t>(info.st_size);
+    return 0;
+}
+
+long long ReadSome(int fd, char* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
+
+long long WriteSome(int fd, const char* bytes, std::size_t size) {
+    return ::write(fd, bytes, size);
+}
+
+int Close(int fd) {
+    return ::close(fd);
+}
+
+int SyncToDisk(int fd) {
+    return ::fsync(fd);
+}
+
+int RenameWithoutReplacing(const std::string& fromUtf8, const std::string& toUtf8) {
+    if (::renameat2(AT_FDCWD, fromUtf8.c_str(), AT_FDCWD, toUtf8.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return errno;
+    }
+    // A file system without the flag: a hard link fails on an existing name as well.
+    if (::link(fromUtf8.c_str(), toUtf8.c_str()) != 0) {
+        return errno;
+    }
+    ::unlink(fromUtf8.c_str());
+    return 0;
+}
+
+void RemoveFile(const std::string& utf8Path) {
+    ::unlink(utf8Path.c_str());
+}
+
+#endif
+
+}  // namespace selvano::platform

@@ -1,0 +1,47 @@
+// The few file operations that differ between POSIX systems and Windows, on file
+// descriptors and UTF-8 paths, so that the rest of the program is written once. Each
+// returns -1 (or an error number) with errno set the POSIX way on failure.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace selvano::platform {
+
+// A path from UTF-8 text: on Windows, narrow strings would be read in the ANSI code page.
+std::filesystem::path PathFromUtf8(std::string_view utf8);
+
+// Creates a file that must not exist yet (links included) for writing; the descriptor or -1.
+int CreateNewFile(const std::string& utf8Path);
+
+// Opens a file for reading without waiting for a writer (a named pipe) where the system
+// can wait at all; the descriptor or -1, with errno EISDIR for a folder that the system
+// will not open.
+int OpenForReading(const std::string& utf8Path);
+
+// Whether the open file is a regular file, and its size.
+struct OpenFileStatus {
+    bool regular = false;
+    std::uintmax_t size = 0;
+};
+int StatusOf(int fd, OpenFileStatus& status);
+
+// read/write/close with the sizes of the standard library.
+long long ReadSome(int fd, char* buffer, std::size_t size);
+long long WriteSome(int fd, const char* bytes, std::size_t size);
+int Close(int fd);
+
+// Makes what was written to fd durable before the file is given its name.
+int SyncToDisk(int fd);
+
+// Gives the file at from the name to, failing with EEXIST when anything has that name:
+// 0 or the error number.
+int RenameWithoutReplacing(const std::string& fromUtf8, const std::string& toUtf8);
+
+// Removes a file; errors are ignored (used to clean up).
+void RemoveFile(const std::string& utf8Path);
+
+}  // namespace selvano::platform
