@@ -12,7 +12,7 @@ constexpr std::size_t kFewestMarks = 40;
 // mark; measured on synthesized keying at 12 to 30 WPM.
 constexpr double kThresholdShortening = 0.8;
 // Noise alone makes marks of every length; keying puts this share of them on the comb.
-constexpr double kLeastFit = 0.35;
+constexpr double kLeastFit = 0.45;
 
 // How well a mark of `length` fits a dot or a dash of `unit`, 0 to 1.
 double Fit(double length, double unit) {
@@ -23,7 +23,7 @@ double Fit(double length, double unit) {
 
 }  // namespace
 
-std::optional<double> EstimateUnitSteps(std::span<const float> llr, double step_seconds) {
+std::optional<KeyingSpeed> EstimateKeyingSpeed(std::span<const float> llr, double step_seconds) {
     // Marks: runs of key-down, with single-step flickers smoothed away.
     std::vector<double> marks;
     std::size_t run = 0;
@@ -53,10 +53,11 @@ std::optional<double> EstimateUnitSteps(std::span<const float> llr, double step_
             best_unit = unit;
         }
     }
-    if (best_fit < kLeastFit * static_cast<double>(marks.size())) {
+    const double fit = best_fit / static_cast<double>(marks.size());
+    if (fit < kLeastFit) {
         return std::nullopt;
     }
-    return best_unit;
+    return KeyingSpeed{best_unit, fit};
 }
 
 }  // namespace selvano

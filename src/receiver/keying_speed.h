@@ -10,12 +10,14 @@ namespace selvano {
 
 inline constexpr double kSlowestWpm = 10;
 inline constexpr double kFastestWpm = 35;
-// The first look at the keying averages over half this many steps (20 ms, short enough
-// for a dot at the fastest speed).
-inline constexpr double kSpeedProbeUnitSteps = 10;
+
+struct KeyingSpeed {
+    double unit_steps;  // dot length
+    double fit;         // share of the marks heard that are a dot or a dash of it, 0 to 1
+};
 
 // The dot length in steps of step_seconds, from the log-likelihood ratios of key-down per
 // step (see SoftKeying); nothing when too few marks were heard to tell.
-std::optional<double> EstimateUnitSteps(std::span<const float> llr, double step_seconds);
+std::optional<KeyingSpeed> EstimateKeyingSpeed(std::span<const float> llr, double step_seconds);
 
 }  // namespace selvano

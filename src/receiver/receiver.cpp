@@ -18,24 +18,26 @@ constexpr double kSpeedRetrySeconds = 5;
 // Key-up this long (in dots) ends a word; a word space is 7.
 constexpr double kWordEndUnits = 4;
 // The frame header is learned from the first frames; their text waits this long for it.
-constexpr double kHeaderWaitSeconds = 120;
+constexpr double kHeaderWaitSeconds = 300;
 // Free text separated by more than this starts a new line.
 constexpr double kTextLineBreakSeconds = 3;
 // A frame is taken when its characters are heard this surely on average (nats of
 // likelihood ratio against no signal per character)...
 constexpr double kFrameScorePerCharacter = 3.5;
-// ...and while the header is not learned, only when far more sure.
-constexpr double kOpenFrameScorePerCharacter = 7;
+// ...when it explains the keying nearly as well as free text does (the share of the
+// likelihood ratio of free text it reaches; more while the header is not learned)...
+constexpr double kLeastQuality = 0.9;
+constexpr double kLeastOpenQuality = 0.95;
+// ...and better than any frame found overlapping it.
 // Characters of a frame that may sound no better than silence (deep fading).
-constexpr int kUnheardCharacters = 3;
+constexpr int kUnheardCharacters = 5;
 // No frame line is shorter than this (in dots): 24 character gaps of 3 and 25 characters
 // of at least one, less a little for jitter.
 constexpr double kShortestFrameUnits = 90;
+// Words this close together (in dots) may be one frame split by a fade.
+constexpr double kFadeGapUnits = 40;
 // A frame's last key-up lies this close (in dots) to the end of a word.
 constexpr double kFrameEndUnits = 2;
-// How much better free text may explain a frame's stretch (share of its score, plus nats).
-constexpr double kFreeTextShare = 0.1;
-constexpr double kFreeTextSlack = 25;
 // Free-text characters scoring less than this are noise, not text.
 constexpr double kTextCharacterScore = 2;
 
@@ -48,7 +50,8 @@ float ReceivedLine::LowestConfidence() const {
 Receiver::Receiver(double sample_rate)
     : decimator_(sample_rate),
       follower_(decimator_.OutputRate()),
-      probe_(kSpeedProbeUnitSteps),
+      probes_{Probe{SoftKeying(8), {}}, Probe{SoftKeying(12), {}}, Probe{SoftKeying(18), {}},
+              Probe{SoftKeying(26), {}}},
       open_positions_(FramePositions("")),
       free_alphabet_(ShapesOf(kFreeTextAlphabet)) {}
 
@@ -87,37 +90,43 @@ void Receiver::Decide() {
 }
 
 bool Receiver::FindSpeed() {
+    const std::size_t context = probes_.back().keying.Context();
     const std::size_t ready =
-        finished_ ? steps_.size() : std::max(steps_.size(), probe_.Context()) - probe_.Context();
-    if (ready > probe_llr_.size()) {
-        probe_.Compute(steps_, probe_llr_.size(), ready, probe_llr_);
+        finished_ ? steps_.size() : std::max(steps_.size(), context) - context;
+    for (Probe& probe : probes_) {
+        if (ready > probe.llr.size()) {
+            probe.keying.Compute(steps_, probe.llr.size(), ready, probe.llr);
+        }
     }
-    const auto heard = static_cast<double>(probe_llr_.size());
+    const auto heard = static_cast<double>(ready);
     if (!finished_ && heard < probe_next_try_) {
         return false;
     }
     probe_next_try_ = heard + StepsOf(kSpeedRetrySeconds);
+    // Each probe looks at the keying through a different averaging time; the one whose
+    // marks fall most clearly into dots and dashes has seen the speed best.
     const auto window = static_cast<std::size_t>(StepsOf(kSpeedWindowSeconds));
-    const std::span<const float> recent(
-        probe_llr_.data() + probe_llr_.size() - std::min(window, probe_llr_.size()),
-        std::min(window, probe_llr_.size()));
-    const auto first = EstimateUnitSteps(recent, follower_.StepSeconds());
-    if (!first) {
-        if (probe_llr_.size() > 2 * window) {
-            probe_llr_.erase(probe_llr_.begin(),
-                             probe_llr_.end() - static_cast<std::ptrdiff_t>(window));
+    std::optional<KeyingSpeed> best;
+    for (Probe& probe : probes_) {
+        const std::size_t length = std::min(window, probe.llr.size());
+        const auto speed = EstimateKeyingSpeed(
+            std::span<const float>(probe.llr.data() + probe.llr.size() - length, length),
+            follower_.StepSeconds());
+        if (speed && (!best || speed->fit > best->fit)) {
+            best = speed;
         }
+        if (probe.llr.size() > 2 * window) {
+            probe.llr.erase(probe.llr.begin(),
+                            probe.llr.end() - static_cast<std::ptrdiff_t>(window));
+        }
+    }
+    if (!best) {
         return false;
     }
-    // A second look, averaged over half the dot just found, sees weak marks more surely.
-    SoftKeying matched(*first);
-    std::vector<float> matched_llr;
-    const std::size_t from = ready - recent.size();
-    matched.Compute(steps_, from, ready, matched_llr);
-    unit_ = EstimateUnitSteps(matched_llr, follower_.StepSeconds()).value_or(*first);
+    unit_ = best->unit_steps;
     keying_.emplace(*unit_);
     search_.emplace(*unit_);
-    probe_llr_ = {};
+    probes_.clear();
     return true;
 }
 
@@ -150,23 +159,31 @@ void Receiver::FindWords() {
             }
             last_mark_ = k;
         } else if (in_word_ && k - last_mark_ >= kWordEndUnits * unit) {
-            words_.push_back({word_start_, last_mark_});
+            words_.emplace_back(word_start_, last_mark_);
             in_word_ = false;
         }
     }
     if (finished_ && in_word_) {
-        words_.push_back({word_start_, last_mark_});
+        words_.emplace_back(word_start_, last_mark_);
         in_word_ = false;
     }
 }
 
-bool Receiver::AcceptFrame(const HeardSequence& frame) {
-    if (!frame.found) {
-        return false;
+void Receiver::Evaluate(Word& word) {
+    if (word.generation == header_generation_) {
+        return;
     }
-    const double per_character = frame.score / static_cast<double>(frame.characters.size());
-    if (per_character < (header_known_ ? kFrameScorePerCharacter : kOpenFrameScorePerCharacter)) {
-        return false;
+    word.generation = header_generation_;
+    word.frame = {};
+    word.quality = 0;
+    if (!RoomForFrame(word)) {
+        return;
+    }
+    const KeyingEvidence evidence(sums_);
+    HeardSequence frame = search_->Frame(evidence, header_known_ ? positions_ : open_positions_,
+                                         word.start, static_cast<double>(llr_.size()));
+    if (!frame.found) {
+        return;
     }
     // A frame search anchored where no frame starts still finds the frame after it, with
     // the first characters laid over noise: every header character must have been heard,
@@ -175,56 +192,111 @@ bool Receiver::AcceptFrame(const HeardSequence& frame) {
     for (std::size_t k = 0; k < frame.characters.size(); ++k) {
         if (frame.characters[k].score <= 0) {
             if (static_cast<int>(k) < FrameHeaderLength()) {
-                return false;
+                return;
             }
             ++unheard;
         }
     }
-    if (unheard > kUnheardCharacters) {
-        return false;
+    const double per_character = frame.score / static_cast<double>(frame.characters.size());
+    if (unheard > kUnheardCharacters || per_character < kFrameScorePerCharacter) {
+        return;
     }
     // A frame ends where its word ends: one laid over a call sign ends inside the frame
     // that follows it.
     const double end = frame.characters.back().end;
-    const bool ends_word = std::any_of(words_.begin(), words_.end(), [&](const Word& word) {
-        return std::abs(word.end - end) <= kFrameEndUnits * *unit_;
+    const bool ends_word = std::any_of(words_.begin(), words_.end(), [&](const Word& other) {
+        return std::abs(other.end - end) <= kFrameEndUnits * *unit_;
     });
     if (!ends_word) {
+        return;
+    }
+    // Free text over the same stretch explains any keying at least as well as a frame;
+    // the grammar costs a frame little only where it is laid on a frame exactly.
+    const HeardSequence free =
+        search_->FreeText(evidence, free_alphabet_, frame.characters.front().start, end, true);
+    if (free.score <= 0) {
+        return;
+    }
+    word.quality = frame.score / free.score;
+    if (word.quality >= (header_known_ ? kLeastQuality : kLeastOpenQuality)) {
+        word.frame = std::move(frame);
+    }
+}
+
+bool Receiver::Wins(std::size_t index) {
+    Word& word = words_[index];
+    Evaluate(word);
+    if (!word.frame.found) {
         return false;
     }
-    // Free text over the same stretch explains any keying at least as well as a frame; a
-    // frame laid over other text (a call sign and the frame after it) explains it far worse.
-    const HeardSequence free =
-        search_->FreeText(KeyingEvidence(sums_), free_alphabet_, frame.characters.front().start,
-                          frame.characters.back().end, true);
-    return frame.score >= free.score * (1 - kFreeTextShare) - kFreeTextSlack;
+    const double start = word.frame.characters.front().start;
+    const double end = word.frame.characters.back().end;
+    // Frames found from other words that overlap this one compete with it.
+    for (std::size_t j = 0; j < words_.size(); ++j) {
+        Word& other = words_[j];
+        if (j == index || other.start > end || other.start + FrameReach() < start) {
+            continue;
+        }
+        if (!finished_ && other.start + FrameReach() > static_cast<double>(llr_.size())) {
+            continue;
+        }
+        Evaluate(other);
+        if (other.frame.found && other.frame.characters.back().end > start &&
+            other.quality > word.quality) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double Receiver::FrameReach() const {
+    return kFrameLineLength * 24 * *unit_;
+}
+
+bool Receiver::RoomForFrame(const Word& word) const {
+    // Fading can split a frame into words; they follow each other closely.
+    double end = word.end;
+    for (const Word& next : words_) {
+        if (next.start > word.start && next.start - end < kFadeGapUnits * *unit_) {
+            end = std::max(end, next.end);
+        }
+    }
+    return end - word.start >= kShortestFrameUnits * *unit_;
+}
+
+double Receiver::KeyedUnits(const HeardSequence& frame) {
+    double units = kCharacterGapUnits * static_cast<double>(frame.characters.size() - 1);
+    for (const HeardCharacter& character : frame.characters) {
+        units += MorseShapeOf(character.character).length;
+    }
+    return units;
 }
 
 bool Receiver::LearnHeader() {
-    const KeyingEvidence evidence(sums_);
-    const double reach = 2 * kFrameLineLength * 24 * *unit_;
-    double covered = -1;
-    for (Word& word : words_) {
-        if (word.start < covered) {
-            continue;
-        }
-        if (!finished_ && word.start + reach > static_cast<double>(llr_.size())) {
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        Word& word = words_[i];
+        if (!finished_ && word.start + 2 * FrameReach() > static_cast<double>(llr_.size())) {
             break;
         }
-        if (word.voted || word.end - word.start < kShortestFrameUnits * *unit_) {
+        if (word.voted) {
             continue;
         }
         word.voted = true;
-        const HeardSequence frame =
-            search_->Frame(evidence, open_positions_, word.start, static_cast<double>(llr_.size()));
-        if (AcceptFrame(frame)) {
-            vote_.Add(frame);
-            covered = frame.characters.back().end;
+        if (Wins(i)) {
+            vote_.Add(word.frame);
+            heard_units_ += word.frame.characters.back().end - word.frame.characters.front().start;
+            keyed_units_ += KeyedUnits(word.frame);
         }
     }
     if (auto header = vote_.Header()) {
+        // The frames that taught the header also tell the keying speed more closely than
+        // the lengths of single marks did.
+        unit_ = heard_units_ / keyed_units_;
+        keying_.emplace(*unit_);
+        search_.emplace(*unit_);
         header_ = *header;
         header_known_ = true;
+        ++header_generation_;
         positions_ = FramePositions(header_);
         return true;
     }
@@ -233,24 +305,18 @@ bool Receiver::LearnHeader() {
 
 void Receiver::DecodeWords() {
     const KeyingEvidence evidence(sums_);
-    const double unit = *unit_;
-    const double frame_reach = kFrameLineLength * 24 * unit;
     while (!words_.empty()) {
-        const Word word = words_.front();
         const auto heard = static_cast<double>(llr_.size());
-        if (!finished_ && word.start + frame_reach > heard) {
-            return;  // a frame starting here may not be complete yet
-        }
-        if (!header_known_ && !LearnHeader() && !finished_ &&
-            heard - word.start < StepsOf(kHeaderWaitSeconds)) {
+        // A frame starting here, and those it competes with, may not be complete yet.
+        if (!finished_ && words_.front().start + 2 * FrameReach() > heard) {
             return;
         }
-        const bool frame_long = word.end - word.start >= kShortestFrameUnits * unit;
-        const HeardSequence frame =
-            frame_long ? search_->Frame(evidence, header_known_ ? positions_ : open_positions_,
-                                        word.start, heard)
-                       : HeardSequence{};
-        if (AcceptFrame(frame)) {
+        if (!header_known_ && !LearnHeader() && !finished_ &&
+            heard - words_.front().start < StepsOf(kHeaderWaitSeconds)) {
+            return;
+        }
+        if (Wins(0)) {
+            const HeardSequence frame = words_.front().frame;
             EndTextLine();
             ReceivedLine line;
             line.is_frame = true;
@@ -262,11 +328,12 @@ void Receiver::DecodeWords() {
             }
             lines_.push_back(std::move(line));
             const double end = frame.characters.back().end;
-            while (!words_.empty() && words_.front().start < end + unit) {
+            while (!words_.empty() && words_.front().start < end + *unit_) {
                 words_.pop_front();
             }
             continue;
         }
+        const Word word = words_.front();
         words_.pop_front();
         AddText(search_->FreeText(evidence, free_alphabet_, word.start, word.end));
     }

@@ -51,18 +51,28 @@ class Receiver {
 
   private:
     struct Word {
+        Word(double first, double last) : start(first), end(last) {}
         double start;  // steps
         double end;
         bool voted = false;
+        // The frame found from this word's start, if one passes; for the header as it
+        // was in generation.
+        int generation = -1;
+        HeardSequence frame;
+        double quality = 0;
     };
 
     void Decide();
     bool FindSpeed();
     void ExtendEvidence();
     void FindWords();
+    bool RoomForFrame(const Word& word) const;
     bool LearnHeader();
     void DecodeWords();
-    bool AcceptFrame(const HeardSequence& frame);
+    void Evaluate(Word& word);
+    bool Wins(std::size_t index);
+    double FrameReach() const;
+    static double KeyedUnits(const HeardSequence& frame);
     void AddText(const HeardSequence& text);
     void EndTextLine();
     double Seconds(double steps) const { return steps * follower_.StepSeconds(); }
@@ -74,9 +84,13 @@ class Receiver {
     std::vector<KeyingStep> steps_;
     bool finished_ = false;
 
-    // Before the speed is known: a first look at the keying, to measure it.
-    SoftKeying probe_;
-    std::vector<float> probe_llr_;
+    // Before the speed is known: looks at the keying averaged over 16 to 52 ms, to
+    // measure it.
+    struct Probe {
+        SoftKeying keying;
+        std::vector<float> llr;
+    };
+    std::vector<Probe> probes_;
     double probe_next_try_ = 0;
 
     std::optional<double> unit_;  // dot length in steps
@@ -93,7 +107,10 @@ class Receiver {
 
     std::string header_;
     bool header_known_ = false;
+    int header_generation_ = 0;
     HeaderVote vote_;
+    double heard_units_ = 0;  // steps spanned by the frames voted so far...
+    double keyed_units_ = 0;  // ...and the dots they hold
     std::vector<std::vector<MorseShape>> open_positions_;
     std::vector<std::vector<MorseShape>> positions_;
     std::vector<MorseShape> free_alphabet_;
