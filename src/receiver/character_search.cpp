@@ -18,6 +18,9 @@ constexpr double kLongestGapUnits = 4.7;
 // Paths this far (in nats) behind the best at the same character count are dropped.
 constexpr float kBeam = 40;
 constexpr double kLongestCharacterUnits = 19 * 1.08;
+// The stretch after a frame that must be key-up, in dots from its last key-up.
+constexpr double kTrailingFrom = 1.5;
+constexpr double kTrailingTo = 5.5;
 
 }  // namespace
 
@@ -121,14 +124,29 @@ HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
             }
         }
     }
+    // A frame is followed by a word space: keying right after its end counts against it,
+    // or the search would stretch a frame to reach into the next one.
     const float* last = best_.data() + count * points_;
-    const auto end = static_cast<std::size_t>(std::max_element(last, last + points_) - last);
-    if (last[end] == kNone) {
+    std::size_t end = 0;
+    double end_score = -std::numeric_limits<double>::infinity();
+    for (std::size_t e = 0; e < points_; ++e) {
+        if (last[e] == kNone) {
+            continue;
+        }
+        const double after =
+            evidence.Sum(Time(e) + kTrailingFrom * unit_, Time(e) + kTrailingTo * unit_);
+        const double score = last[e] - std::max(0.0, after);
+        if (score > end_score) {
+            end_score = score;
+            end = e;
+        }
+    }
+    if (end_score == -std::numeric_limits<double>::infinity()) {
         return {};
     }
     HeardSequence heard;
     heard.found = true;
-    heard.score = last[end];
+    heard.score = end_score;
     heard.characters.resize(count);
     std::int32_t at = static_cast<std::int32_t>(end);
     for (std::size_t k = count; k-- > 0;) {

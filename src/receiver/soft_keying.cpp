@@ -8,7 +8,7 @@ namespace selvano {
 
 namespace {
 
-constexpr double kLevelSeconds = 0.6;   // the tone's level comes from this far either side
+constexpr double kLevelSeconds = 0.35;  // the tone's level comes from this far either side
 constexpr std::size_t kLevelEvery = 8;  // steps between two level estimates
 // The tone's level: this share of the steps around lie below it. Key-down takes about 45 %
 // of a frame's time.

@@ -167,6 +167,17 @@ SynthesizedPass SynthesizePass(const PassSettings& settings) {
     std::uniform_real_distribution<double> phase_start(0, 2 * std::numbers::pi);
     double phase = phase_start(random);
     const double qsb_phase = phase_start(random);
+    // Fading moves the tone's power around its mean, which the SNR describes.
+    double mean_fade_power = 1;
+    if (impairments.qsb_depth_db > 0) {
+        constexpr int kPoints = 1000;
+        mean_fade_power = 0;
+        for (int p = 0; p < kPoints; ++p) {
+            const double dip = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * p / kPoints);
+            mean_fade_power += std::pow(10.0, -impairments.qsb_depth_db * dip / 10) / kPoints;
+        }
+    }
+    const double fade_scale = 1 / std::sqrt(mean_fade_power);
     std::size_t next_mark = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = cut + static_cast<double>(i) / rate;
@@ -181,7 +192,7 @@ SynthesizedPass SynthesizePass(const PassSettings& settings) {
         if (impairments.qsb_depth_db > 0) {
             const double dip =
                 0.5 - 0.5 * std::cos(2 * std::numbers::pi * impairments.qsb_hz * t + qsb_phase);
-            gain = std::pow(10.0, -impairments.qsb_depth_db * dip / 20);
+            gain = fade_scale * std::pow(10.0, -impairments.qsb_depth_db * dip / 20);
         }
         const double tone =
             kToneAmplitude * gain * KeyLevel(keyer.Marks(), next_mark, t) * std::sin(phase);

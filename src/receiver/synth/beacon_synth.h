@@ -20,7 +20,8 @@ struct PassSettings {
     double sample_rate = 8000;
     double wpm = 20;
     double tone_hz = 700;
-    // Key-down tone power over the noise power in 2500 Hz, in dB, at the tone's full level.
+    // Key-down tone power over the noise power in 2500 Hz, in dB; with fading, the tone's
+    // power averaged over the fades.
     double snr_db = 20;
     int frames = 5;                // complete frame lines keyed
     std::string header = "SEL";    // first characters of every frame line
