@@ -18,6 +18,8 @@ constexpr double kLongestGapUnits = 4.7;
 // Paths this far (in nats) behind the best at the same character count are dropped.
 constexpr float kBeam = 40;
 constexpr double kLongestCharacterUnits = 19 * 1.08;
+// A frame's last key-up lies this close (in dots) to the end of a word.
+constexpr double kWordEndSlackUnits = 2;
 // The stretch after a frame that must be key-up, in dots from its last key-up.
 constexpr double kTrailingFrom = 1.5;
 constexpr double kTrailingTo = 5.5;
@@ -30,6 +32,15 @@ std::string HeardSequence::Text() const {
         text += heard.character;
     }
     return text;
+}
+
+bool CharacterSearch::NearAny(double time, std::span<const double> word_ends) const {
+    if (word_ends.empty()) {
+        return true;
+    }
+    return std::any_of(word_ends.begin(), word_ends.end(), [&](double end) {
+        return std::abs(end - time) <= kWordEndSlackUnits * unit_;
+    });
 }
 
 std::vector<MorseShape> ShapesOf(std::string_view characters) {
@@ -69,7 +80,8 @@ std::int32_t CharacterSearch::BestBefore(const float* ends, std::size_t j) const
 
 HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
                                      std::span<const std::vector<MorseShape>> positions,
-                                     double start, double limit) {
+                                     double start, double limit,
+                                     std::span<const double> word_ends) {
     const std::size_t count = positions.size();
     const double longest =
         static_cast<double>(count) * (kLongestCharacterUnits + kLongestGapUnits) * unit_;
@@ -130,7 +142,7 @@ HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
     std::size_t end = 0;
     double end_score = -std::numeric_limits<double>::infinity();
     for (std::size_t e = 0; e < points_; ++e) {
-        if (last[e] == kNone) {
+        if (last[e] == kNone || !NearAny(Time(e), word_ends)) {
             continue;
         }
         const double after =

@@ -40,10 +40,11 @@ class CharacterSearch {
     double Unit() const { return unit_; }
 
     // Exactly positions.size() characters, the first keyed within a dot of start, each
-    // from its position's alphabet, all before limit (in steps).
+    // from its position's alphabet, all before limit (in steps), the last ending near one
+    // of word_ends (anywhere when it is empty).
     HeardSequence Frame(const KeyingEvidence& evidence,
                         std::span<const std::vector<MorseShape>> positions, double start,
-                        double limit);
+                        double limit, std::span<const double> word_ends = {});
 
     // Any characters of alphabet, the first keyed within a dot of start, the last ending
     // near end. across_words: words with any silence between them, starting anywhere.
@@ -63,6 +64,7 @@ class CharacterSearch {
     // Best predecessor end for a character starting at grid index j, given the ends of
     // one layer; -1 when none.
     std::int32_t BestBefore(const float* ends, std::size_t j) const;
+    bool NearAny(double time, std::span<const double> word_ends) const;
     void Confide(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                  HeardCharacter& heard) const;
 

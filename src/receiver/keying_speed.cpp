@@ -18,7 +18,8 @@ constexpr double kLeastFit = 0.45;
 double Fit(double length, double unit) {
     const double dot = (length - unit) / (0.25 * unit);
     const double dash = (length - 3 * unit) / (0.5 * unit);
-    return std::max(std::exp(-0.5 * dot * dot), std::exp(-0.5 * dash * dash));
+    const double nearest = std::min(std::abs(dot), std::abs(dash));
+    return nearest > 4 ? 0 : std::exp(-0.5 * nearest * nearest);
 }
 
 }  // namespace

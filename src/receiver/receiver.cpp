@@ -26,8 +26,8 @@ constexpr double kTextLineBreakSeconds = 3;
 constexpr double kFrameScorePerCharacter = 3.5;
 // ...when it explains the keying nearly as well as free text does (the share of the
 // likelihood ratio of free text it reaches; more while the header is not learned)...
-constexpr double kLeastQuality = 0.9;
-constexpr double kLeastOpenQuality = 0.95;
+constexpr double kLeastQuality = 0.96;
+constexpr double kLeastOpenQuality = 0.97;
 // ...and better than any frame found overlapping it.
 // Characters of a frame that may sound no better than silence (deep fading).
 constexpr int kUnheardCharacters = 5;
@@ -36,8 +36,6 @@ constexpr int kUnheardCharacters = 5;
 constexpr double kShortestFrameUnits = 90;
 // Words this close together (in dots) may be one frame split by a fade.
 constexpr double kFadeGapUnits = 40;
-// A frame's last key-up lies this close (in dots) to the end of a word.
-constexpr double kFrameEndUnits = 2;
 // Free-text characters scoring less than this are noise, not text.
 constexpr double kTextCharacterScore = 2;
 
@@ -50,8 +48,8 @@ float ReceivedLine::LowestConfidence() const {
 Receiver::Receiver(double sample_rate)
     : decimator_(sample_rate),
       follower_(decimator_.OutputRate()),
-      probes_{Probe{SoftKeying(8), {}}, Probe{SoftKeying(12), {}}, Probe{SoftKeying(18), {}},
-              Probe{SoftKeying(26), {}}},
+      probes_{Probe{SoftKeying(8), {}, 0}, Probe{SoftKeying(12), {}, 0},
+              Probe{SoftKeying(18), {}, 0}, Probe{SoftKeying(26), {}, 0}},
       open_positions_(FramePositions("")),
       free_alphabet_(ShapesOf(kFreeTextAlphabet)) {}
 
@@ -94,15 +92,19 @@ bool Receiver::FindSpeed() {
     const std::size_t ready =
         finished_ ? steps_.size() : std::max(steps_.size(), context) - context;
     for (Probe& probe : probes_) {
-        if (ready > probe.llr.size()) {
-            probe.keying.Compute(steps_, probe.llr.size(), ready, probe.llr);
+        if (ready > probe.computed) {
+            probe.keying.Compute(steps_, probe.computed, ready, probe.llr);
+            probe.computed = ready;
         }
     }
     const auto heard = static_cast<double>(ready);
     if (!finished_ && heard < probe_next_try_) {
         return false;
     }
-    probe_next_try_ = heard + StepsOf(kSpeedRetrySeconds);
+    // Tries come often while the window fills, then less often: noise alone costs little.
+    probe_next_try_ =
+        heard + StepsOf(heard < StepsOf(kSpeedWindowSeconds) ? kSpeedRetrySeconds
+                                                             : kSpeedWindowSeconds / 3);
     // Each probe looks at the keying through a different averaging time; the one whose
     // marks fall most clearly into dots and dashes has seen the speed best.
     const auto window = static_cast<std::size_t>(StepsOf(kSpeedWindowSeconds));
@@ -180,8 +182,14 @@ void Receiver::Evaluate(Word& word) {
         return;
     }
     const KeyingEvidence evidence(sums_);
+    // A frame ends where its word ends: one laid over a call sign ends inside the frame
+    // that follows it.
+    word_ends_.clear();
+    for (const Word& other : words_) {
+        word_ends_.push_back(other.end);
+    }
     HeardSequence frame = search_->Frame(evidence, header_known_ ? positions_ : open_positions_,
-                                         word.start, static_cast<double>(llr_.size()));
+                                         word.start, static_cast<double>(llr_.size()), word_ends_);
     if (!frame.found) {
         return;
     }
@@ -201,15 +209,7 @@ void Receiver::Evaluate(Word& word) {
     if (unheard > kUnheardCharacters || per_character < kFrameScorePerCharacter) {
         return;
     }
-    // A frame ends where its word ends: one laid over a call sign ends inside the frame
-    // that follows it.
     const double end = frame.characters.back().end;
-    const bool ends_word = std::any_of(words_.begin(), words_.end(), [&](const Word& other) {
-        return std::abs(other.end - end) <= kFrameEndUnits * *unit_;
-    });
-    if (!ends_word) {
-        return;
-    }
     // Free text over the same stretch explains any keying at least as well as a frame;
     // the grammar costs a frame little only where it is laid on a frame exactly.
     const HeardSequence free =

@@ -88,7 +88,8 @@ class Receiver {
     // measure it.
     struct Probe {
         SoftKeying keying;
-        std::vector<float> llr;
+        std::vector<float> llr;    // of the last steps computed, at most two windows
+        std::size_t computed = 0;  // steps
     };
     std::vector<Probe> probes_;
     double probe_next_try_ = 0;
@@ -104,6 +105,7 @@ class Receiver {
     double word_start_ = 0;
     double last_mark_ = 0;
     std::deque<Word> words_;
+    std::vector<double> word_ends_;  // of words_, for the frame search
 
     std::string header_;
     bool header_known_ = false;

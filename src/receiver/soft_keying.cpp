@@ -43,15 +43,22 @@ void SoftKeying::Compute(std::span<const KeyingStep> steps, std::size_t from, st
                          std::vector<float>& llr) {
     const auto reach = static_cast<std::size_t>(kLevelSeconds / kStepSeconds);
     const float looks = static_cast<float>(average_);
+    // Power over the floor of every step the levels look at, once.
+    const std::size_t first = from >= reach ? from - reach : 0;
+    const std::size_t last = std::min(to + reach, steps.size());
+    powers_.resize(last - first);
+    for (std::size_t j = first; j < last; ++j) {
+        powers_[j - first] = Power(steps, j);
+    }
     float level = 0;
     for (std::size_t k = from; k < to; ++k) {
         const float floor = steps[k].noise / looks;
         if ((k - from) % kLevelEvery == 0) {
-            const std::size_t first = k >= reach ? k - reach : 0;
-            const std::size_t last = std::min(k + reach, steps.size());
+            const std::size_t low = std::max(first, k >= reach ? k - reach : 0);
+            const std::size_t high = std::min(k + reach, last);
             excess_.clear();
-            for (std::size_t j = first; j < last; j += 2) {
-                excess_.push_back(Power(steps, j) - steps[j].noise / looks);
+            for (std::size_t j = low; j < high; j += 2) {
+                excess_.push_back(powers_[j - first] - steps[j].noise / looks);
             }
             const auto at =
                 excess_.begin() +
@@ -60,7 +67,7 @@ void SoftKeying::Compute(std::span<const KeyingStep> steps, std::size_t from, st
             // Never below the floor itself: on noise alone the estimate stays modest.
             level = std::max(*at, 0.5F * floor);
         }
-        const float power = Power(steps, k);
+        const float power = powers_[k - first];
         const float ratio = level / floor;
         const float evidence = LogBesselI0(2 * std::sqrt(level * power) / floor) - ratio;
         llr.push_back(evidence / looks);

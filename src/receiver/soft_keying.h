@@ -32,6 +32,7 @@ class SoftKeying {
 
     std::size_t average_;  // steps averaged into one power
     std::size_t context_;
+    std::vector<float> powers_;  // of the steps one Compute looks at
     std::vector<float> excess_;  // power over the floor around the step, for the level
 };
 
