@@ -11,13 +11,13 @@ namespace {
 
 constexpr float kNone = -std::numeric_limits<float>::infinity();
 // A keyer's dot may run this much slower or faster within one character.
-constexpr std::array<double, 3> kStretches{0.92, 1.0, 1.08};
+constexpr std::array<double, 5> kStretches{0.9, 0.95, 1.0, 1.05, 1.1};
 // Gaps between characters (nominal 3 units), as a machine with jitter keys them.
 constexpr double kShortestGapUnits = 2.0;
 constexpr double kLongestGapUnits = 4.7;
 // Paths this far (in nats) behind the best at the same character count are dropped.
 constexpr float kBeam = 40;
-constexpr double kLongestCharacterUnits = 19 * 1.08;
+constexpr double kLongestCharacterUnits = 19 * 1.1;
 // A frame's last key-up lies this close (in dots) to the end of a word.
 constexpr double kWordEndSlackUnits = 2;
 // The stretch after a frame that must be key-up, in dots from its last key-up.

@@ -27,7 +27,7 @@ constexpr double kFrameScorePerCharacter = 3.5;
 // ...when it explains the keying nearly as well as free text does (the share of the
 // likelihood ratio of free text it reaches; more while the header is not learned)...
 constexpr double kLeastQuality = 0.96;
-constexpr double kLeastOpenQuality = 0.97;
+constexpr double kLeastOpenQuality = 0.96;
 // ...and better than any frame found overlapping it.
 // Characters of a frame that may sound no better than silence (deep fading).
 constexpr int kUnheardCharacters = 5;
