@@ -34,15 +34,6 @@ std::string HeardSequence::Text() const {
     return text;
 }
 
-bool CharacterSearch::NearAny(double time, std::span<const double> word_ends) const {
-    if (word_ends.empty()) {
-        return true;
-    }
-    return std::any_of(word_ends.begin(), word_ends.end(), [&](double end) {
-        return std::abs(end - time) <= kWordEndSlackUnits * unit_;
-    });
-}
-
 std::vector<MorseShape> ShapesOf(std::string_view characters) {
     std::vector<MorseShape> shapes;
     for (char c : characters) {
@@ -78,10 +69,9 @@ std::int32_t CharacterSearch::BestBefore(const float* ends, std::size_t j) const
     return best;
 }
 
-HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
-                                     std::span<const std::vector<MorseShape>> positions,
-                                     double start, double limit,
-                                     std::span<const double> word_ends) {
+std::vector<HeardSequence> CharacterSearch::Frame(
+    const KeyingEvidence& evidence, std::span<const std::vector<MorseShape>> positions,
+    double start, double limit, std::span<const double> word_ends) {
     const std::size_t count = positions.size();
     const double longest =
         static_cast<double>(count) * (kLongestCharacterUnits + kLongestGapUnits) * unit_;
@@ -119,8 +109,8 @@ HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
             for (std::size_t s = 0; s < alphabet.size(); ++s) {
                 for (std::size_t st = 0; st < kStretches.size(); ++st) {
                     const double unit = unit_ * kStretches[st];
-                    const auto e = j + static_cast<std::size_t>(
-                                           std::lround(alphabet[s].length * unit / grid_));
+                    const auto e =
+                        j + static_cast<std::size_t>(alphabet[s].length * unit / grid_ + 0.5);
                     if (e >= points_) {
                         continue;
                     }
@@ -137,28 +127,47 @@ HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
         }
     }
     // A frame is followed by a word space: keying right after its end counts against it,
-    // or the search would stretch a frame to reach into the next one.
+    // or the search would stretch a frame to reach into the next one. Each word end gives
+    // its own frame: the one reaching furthest is not always the right one.
     const float* last = best_.data() + count * points_;
-    std::size_t end = 0;
-    double end_score = -std::numeric_limits<double>::infinity();
-    for (std::size_t e = 0; e < points_; ++e) {
-        if (last[e] == kNone || !NearAny(Time(e), word_ends)) {
-            continue;
+    std::vector<HeardSequence> frames;
+    const auto best_end_near = [&](double target, double reach) {
+        std::size_t end = points_;
+        double end_score = -std::numeric_limits<double>::infinity();
+        for (std::size_t e = 0; e < points_; ++e) {
+            if (last[e] == kNone || std::abs(Time(e) - target) > reach) {
+                continue;
+            }
+            const double after =
+                evidence.Sum(Time(e) + kTrailingFrom * unit_, Time(e) + kTrailingTo * unit_);
+            const double score = last[e] - std::max(0.0, after);
+            if (score > end_score) {
+                end_score = score;
+                end = e;
+            }
         }
-        const double after =
-            evidence.Sum(Time(e) + kTrailingFrom * unit_, Time(e) + kTrailingTo * unit_);
-        const double score = last[e] - std::max(0.0, after);
-        if (score > end_score) {
-            end_score = score;
-            end = e;
+        if (end < points_) {
+            frames.push_back(Backtrack(evidence, positions, end, end_score));
+        }
+    };
+    if (word_ends.empty()) {
+        best_end_near(Time(0), Time(points_) - Time(0));
+    }
+    for (double word_end : word_ends) {
+        if (word_end > start && word_end < Time(points_) + unit_) {
+            best_end_near(word_end, kWordEndSlackUnits * unit_);
         }
     }
-    if (end_score == -std::numeric_limits<double>::infinity()) {
-        return {};
-    }
+    return frames;
+}
+
+HeardSequence CharacterSearch::Backtrack(const KeyingEvidence& evidence,
+                                         std::span<const std::vector<MorseShape>> positions,
+                                         std::size_t end, double score) const {
+    const std::size_t count = positions.size();
     HeardSequence heard;
     heard.found = true;
-    heard.score = end_score;
+    heard.score = score;
     heard.characters.resize(count);
     std::int32_t at = static_cast<std::int32_t>(end);
     for (std::size_t k = count; k-- > 0;) {
@@ -177,9 +186,9 @@ HeardSequence CharacterSearch::Frame(const KeyingEvidence& evidence,
     return heard;
 }
 
-HeardSequence CharacterSearch::FreeText(const KeyingEvidence& evidence,
-                                        std::span<const MorseShape> alphabet, double start,
-                                        double end, bool across_words) {
+void CharacterSearch::RunFreeText(const KeyingEvidence& evidence,
+                                  std::span<const MorseShape> alphabet, double start, double end,
+                                  bool across_words) {
     Prepare(start - unit_, end + 2 * unit_, 1);
     const auto word_gap = static_cast<std::size_t>(kWordGapUnits * 0.8 * unit_ / grid_);
     std::int32_t earlier = -1;  // best end a word gap or more back
@@ -208,7 +217,7 @@ HeardSequence CharacterSearch::FreeText(const KeyingEvidence& evidence,
             for (std::size_t st = 0; st < kStretches.size(); ++st) {
                 const double unit = unit_ * kStretches[st];
                 const auto e =
-                    j + static_cast<std::size_t>(std::lround(alphabet[s].length * unit / grid_));
+                    j + static_cast<std::size_t>(alphabet[s].length * unit / grid_ + 0.5);
                 if (e >= points_) {
                     continue;
                 }
@@ -222,6 +231,32 @@ HeardSequence CharacterSearch::FreeText(const KeyingEvidence& evidence,
             }
         }
     }
+}
+
+std::vector<double> CharacterSearch::FreeTextScores(const KeyingEvidence& evidence,
+                                                    std::span<const MorseShape> alphabet,
+                                                    double start, std::span<const double> ends) {
+    std::vector<double> scores;
+    if (ends.empty()) {
+        return scores;
+    }
+    RunFreeText(evidence, alphabet, start, *std::max_element(ends.begin(), ends.end()), true);
+    for (double end : ends) {
+        double best = 0;
+        for (std::size_t e = 0; e < points_; ++e) {
+            if (std::abs(Time(e) - end) <= unit_ && best_[e] > best) {
+                best = best_[e];
+            }
+        }
+        scores.push_back(best);
+    }
+    return scores;
+}
+
+HeardSequence CharacterSearch::FreeText(const KeyingEvidence& evidence,
+                                        std::span<const MorseShape> alphabet, double start,
+                                        double end, bool across_words) {
+    RunFreeText(evidence, alphabet, start, end, across_words);
     const auto finish =
         static_cast<std::size_t>(std::max_element(best_.begin(), best_.end()) - best_.begin());
     if (best_[finish] == kNone) {

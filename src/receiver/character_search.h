@@ -40,16 +40,23 @@ class CharacterSearch {
     double Unit() const { return unit_; }
 
     // Exactly positions.size() characters, the first keyed within a dot of start, each
-    // from its position's alphabet, all before limit (in steps), the last ending near one
-    // of word_ends (anywhere when it is empty).
-    HeardSequence Frame(const KeyingEvidence& evidence,
-                        std::span<const std::vector<MorseShape>> positions, double start,
-                        double limit, std::span<const double> word_ends = {});
+    // from its position's alphabet, all before limit (in steps): the best such frame
+    // ending near each of word_ends that one can end at (or the best of all when
+    // word_ends is empty).
+    std::vector<HeardSequence> Frame(const KeyingEvidence& evidence,
+                                     std::span<const std::vector<MorseShape>> positions,
+                                     double start, double limit,
+                                     std::span<const double> word_ends = {});
 
     // Any characters of alphabet, the first keyed within a dot of start, the last ending
     // near end. across_words: words with any silence between them, starting anywhere.
     HeardSequence FreeText(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                            double start, double end, bool across_words = false);
+
+    // The score of the best free text across words from near start to near each of ends.
+    std::vector<double> FreeTextScores(const KeyingEvidence& evidence,
+                                       std::span<const MorseShape> alphabet, double start,
+                                       std::span<const double> ends);
 
   private:
     struct Back {
@@ -64,7 +71,11 @@ class CharacterSearch {
     // Best predecessor end for a character starting at grid index j, given the ends of
     // one layer; -1 when none.
     std::int32_t BestBefore(const float* ends, std::size_t j) const;
-    bool NearAny(double time, std::span<const double> word_ends) const;
+    void RunFreeText(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
+                     double start, double end, bool across_words);
+    HeardSequence Backtrack(const KeyingEvidence& evidence,
+                            std::span<const std::vector<MorseShape>> positions, std::size_t end,
+                            double score) const;
     void Confide(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                  HeardCharacter& heard) const;
 

@@ -51,7 +51,7 @@ class KeyingEvidence {
     double At(double position) const {
         const double last = Length();
         const double clamped = position < 0 ? 0 : (position > last ? last : position);
-        return sums_[static_cast<std::size_t>(std::lround(clamped))];
+        return sums_[static_cast<std::size_t>(clamped + 0.5)];  // clamped is never negative
     }
 
     std::span<const double> sums_;

@@ -25,9 +25,8 @@ constexpr double kTextLineBreakSeconds = 3;
 // likelihood ratio against no signal per character)...
 constexpr double kFrameScorePerCharacter = 3.5;
 // ...when it explains the keying nearly as well as free text does (the share of the
-// likelihood ratio of free text it reaches; more while the header is not learned)...
+// likelihood ratio of free text it reaches)...
 constexpr double kLeastQuality = 0.96;
-constexpr double kLeastOpenQuality = 0.96;
 // ...and better than any frame found overlapping it.
 // Characters of a frame that may sound no better than silence (deep fading).
 constexpr int kUnheardCharacters = 5;
@@ -182,17 +181,39 @@ void Receiver::Evaluate(Word& word) {
         return;
     }
     const KeyingEvidence evidence(sums_);
-    // A frame ends where its word ends: one laid over a call sign ends inside the frame
-    // that follows it.
+    // A frame ends where a word ends: one laid over a call sign ends inside the frame that
+    // follows it.
     word_ends_.clear();
     for (const Word& other : words_) {
         word_ends_.push_back(other.end);
     }
-    HeardSequence frame = search_->Frame(evidence, header_known_ ? positions_ : open_positions_,
-                                         word.start, static_cast<double>(llr_.size()), word_ends_);
-    if (!frame.found) {
-        return;
+    std::vector<HeardSequence> frames =
+        search_->Frame(evidence, header_known_ ? positions_ : open_positions_, word.start,
+                       static_cast<double>(llr_.size()), word_ends_);
+    frame_ends_.clear();
+    for (const HeardSequence& frame : frames) {
+        frame_ends_.push_back(frame.characters.back().end);
     }
+    // Free text over the same stretch explains any keying at least as well as a frame;
+    // the grammar costs a frame little only where it is laid on a frame exactly.
+    const std::vector<double> free =
+        search_->FreeTextScores(evidence, free_alphabet_, word.start, frame_ends_);
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        if (!Heard(frames[f]) || free[f] <= 0) {
+            continue;
+        }
+        const double quality = frames[f].score / free[f];
+        if (quality > word.quality) {
+            word.quality = quality;
+            word.frame = std::move(frames[f]);
+        }
+    }
+    if (word.quality < kLeastQuality) {
+        word.frame = {};
+    }
+}
+
+bool Receiver::Heard(const HeardSequence& frame) {
     // A frame search anchored where no frame starts still finds the frame after it, with
     // the first characters laid over noise: every header character must have been heard,
     // and nearly every other one.
@@ -200,27 +221,13 @@ void Receiver::Evaluate(Word& word) {
     for (std::size_t k = 0; k < frame.characters.size(); ++k) {
         if (frame.characters[k].score <= 0) {
             if (static_cast<int>(k) < FrameHeaderLength()) {
-                return;
+                return false;
             }
             ++unheard;
         }
     }
     const double per_character = frame.score / static_cast<double>(frame.characters.size());
-    if (unheard > kUnheardCharacters || per_character < kFrameScorePerCharacter) {
-        return;
-    }
-    const double end = frame.characters.back().end;
-    // Free text over the same stretch explains any keying at least as well as a frame;
-    // the grammar costs a frame little only where it is laid on a frame exactly.
-    const HeardSequence free =
-        search_->FreeText(evidence, free_alphabet_, frame.characters.front().start, end, true);
-    if (free.score <= 0) {
-        return;
-    }
-    word.quality = frame.score / free.score;
-    if (word.quality >= (header_known_ ? kLeastQuality : kLeastOpenQuality)) {
-        word.frame = std::move(frame);
-    }
+    return unheard <= kUnheardCharacters && per_character >= kFrameScorePerCharacter;
 }
 
 bool Receiver::Wins(std::size_t index) {

@@ -70,6 +70,7 @@ class Receiver {
     bool LearnHeader();
     void DecodeWords();
     void Evaluate(Word& word);
+    static bool Heard(const HeardSequence& frame);
     bool Wins(std::size_t index);
     double FrameReach() const;
     static double KeyedUnits(const HeardSequence& frame);
@@ -105,7 +106,8 @@ class Receiver {
     double word_start_ = 0;
     double last_mark_ = 0;
     std::deque<Word> words_;
-    std::vector<double> word_ends_;  // of words_, for the frame search
+    std::vector<double> word_ends_;   // of words_, for the frame search
+    std::vector<double> frame_ends_;  // of the frames it found
 
     std::string header_;
     bool header_known_ = false;

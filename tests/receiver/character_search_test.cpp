@@ -47,8 +47,10 @@ TEST(CharacterSearch, GrammarRepairsWhatFreeDecodingGetsWrong) {
     CharacterSearch search(evidence.unit);
     const double start = settings.lead_s / kStepSeconds;
 
-    const HeardSequence frame = search.Frame(keying, FramePositions("SEL"), start, keying.Length());
-    ASSERT_TRUE(frame.found);
+    const std::vector<HeardSequence> frames =
+        search.Frame(keying, FramePositions("SEL"), start, keying.Length());
+    ASSERT_EQ(frames.size(), 1U);
+    const HeardSequence& frame = frames.front();
     EXPECT_EQ(frame.Text(), pass.frames.front());
 
     const std::vector<MorseShape> letters_and_digits = ShapesOf(kFreeTextAlphabet);
@@ -64,8 +66,9 @@ TEST(CharacterSearch, UncertainPositionKeepsItsAlphabetWithLowConfidence) {
     const KeyingEvidence keying(sums);
     CharacterSearch search(15);
     const auto positions = FramePositions("SEL");
-    const HeardSequence frame = search.Frame(keying, positions, 100, keying.Length());
-    ASSERT_TRUE(frame.found);
+    const std::vector<HeardSequence> frames = search.Frame(keying, positions, 100, keying.Length());
+    ASSERT_EQ(frames.size(), 1U);
+    const HeardSequence& frame = frames.front();
     for (std::size_t k = 3; k < positions.size(); ++k) {
         const HeardCharacter& heard = frame.characters[k];
         const bool in_alphabet = std::any_of(
