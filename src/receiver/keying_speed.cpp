@@ -12,7 +12,7 @@ constexpr std::size_t kFewestMarks = 40;
 // mark; measured on synthesized keying at 12 to 30 WPM.
 constexpr double kThresholdShortening = 0.8;
 // Noise alone makes marks of every length; keying puts this share of them on the comb.
-constexpr double kLeastFit = 0.45;
+constexpr double kLeastFit = 0.5;
 
 // How well a mark of `length` fits a dot or a dash of `unit`, 0 to 1.
 double Fit(double length, double unit) {
@@ -54,8 +54,9 @@ std::optional<KeyingSpeed> EstimateKeyingSpeed(std::span<const float> llr, doubl
             best_unit = unit;
         }
     }
+    // A best fit at either end of the range is noise pressing against it, not keying.
     const double fit = best_fit / static_cast<double>(marks.size());
-    if (fit < kLeastFit) {
+    if (fit < kLeastFit || best_unit < shortest * 1.01 || best_unit * 1.01 > longest) {
         return std::nullopt;
     }
     return KeyingSpeed{best_unit, fit};

@@ -181,6 +181,18 @@ void Receiver::Evaluate(Word& word) {
         return;
     }
     const KeyingEvidence evidence(sums_);
+    // Where the header is known, a word that does not start with it is no frame: a cheap
+    // look at the header alone spares the search of the whole frame.
+    if (header_known_) {
+        const std::span<const std::vector<MorseShape>> header(positions_.data(), header_.size());
+        const std::vector<HeardSequence> heads =
+            search_->Frame(evidence, header, word.start, static_cast<double>(llr_.size()));
+        if (heads.empty() ||
+            !std::all_of(heads.front().characters.begin(), heads.front().characters.end(),
+                         [](const HeardCharacter& c) { return c.score > 0; })) {
+            return;
+        }
+    }
     // A frame ends where a word ends: one laid over a call sign ends inside the frame that
     // follows it.
     word_ends_.clear();
