@@ -2,7 +2,7 @@
 # Runs every benchmark of an optimised build, then times the whole command-line decoder on
 # a generated 50 MB log against `wc -l` on the same file, then measures the CW receiver's
 # decoding quality beside multimon-ng. RECEIVER_BENCH=quick runs the shorter receiver plan
-# (10 frames per point, 1 hour of noise; a few minutes instead of about half an hour).
+# (10 frames per point, 1 hour of noise; a few minutes instead of about a quarter of an hour).
 set -eu
 bin=$1
 for benchmark in "$bin"/*_bench; do
