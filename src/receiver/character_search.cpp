@@ -69,6 +69,28 @@ std::int32_t CharacterSearch::BestBefore(const float* ends, std::size_t j) const
     return best;
 }
 
+void CharacterSearch::Extend(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
+                             std::size_t j, float before, std::int32_t from, std::size_t layer) {
+    float* ends = best_.data() + layer;
+    Back* backs = back_.data() + layer;
+    for (std::size_t s = 0; s < alphabet.size(); ++s) {
+        for (std::size_t st = 0; st < kStretches.size(); ++st) {
+            const double unit = unit_ * kStretches[st];
+            const auto e = j + static_cast<std::size_t>(alphabet[s].length * unit / grid_ + 0.5);
+            if (e >= points_) {
+                continue;
+            }
+            const float score =
+                before + static_cast<float>(evidence.Score(alphabet[s], Time(j), unit));
+            if (score > ends[e]) {
+                ends[e] = score;
+                backs[e] = {from, static_cast<std::int32_t>(j), static_cast<std::uint8_t>(s),
+                            static_cast<std::uint8_t>(st)};
+            }
+        }
+    }
+}
+
 std::vector<HeardSequence> CharacterSearch::Frame(
     const KeyingEvidence& evidence, std::span<const std::vector<MorseShape>> positions,
     double start, double limit, std::span<const double> word_ends) {
@@ -103,27 +125,7 @@ std::vector<HeardSequence> CharacterSearch::Frame(
             if (before[k] == kNone || before[k] < best_before - kBeam) {
                 continue;
             }
-            float* next = best_.data() + (k + 1) * points_;
-            Back* next_back = back_.data() + (k + 1) * points_;
-            const std::vector<MorseShape>& alphabet = positions[k];
-            for (std::size_t s = 0; s < alphabet.size(); ++s) {
-                for (std::size_t st = 0; st < kStretches.size(); ++st) {
-                    const double unit = unit_ * kStretches[st];
-                    const auto e =
-                        j + static_cast<std::size_t>(alphabet[s].length * unit / grid_ + 0.5);
-                    if (e >= points_) {
-                        continue;
-                    }
-                    const float score =
-                        before[k] + static_cast<float>(evidence.Score(alphabet[s], Time(j), unit));
-                    if (score > next[e]) {
-                        next[e] = score;
-                        next_back[e] = {from[k], static_cast<std::int32_t>(j),
-                                        static_cast<std::uint8_t>(s),
-                                        static_cast<std::uint8_t>(st)};
-                    }
-                }
-            }
+            Extend(evidence, positions[k], j, before[k], from[k], (k + 1) * points_);
         }
     }
     // A frame is followed by a word space: keying right after its end counts against it,
@@ -213,23 +215,7 @@ void CharacterSearch::RunFreeText(const KeyingEvidence& evidence,
         if (before == kNone) {
             continue;
         }
-        for (std::size_t s = 0; s < alphabet.size(); ++s) {
-            for (std::size_t st = 0; st < kStretches.size(); ++st) {
-                const double unit = unit_ * kStretches[st];
-                const auto e =
-                    j + static_cast<std::size_t>(alphabet[s].length * unit / grid_ + 0.5);
-                if (e >= points_) {
-                    continue;
-                }
-                const float score =
-                    before + static_cast<float>(evidence.Score(alphabet[s], Time(j), unit));
-                if (score > best_[e]) {
-                    best_[e] = score;
-                    back_[e] = {from, static_cast<std::int32_t>(j), static_cast<std::uint8_t>(s),
-                                static_cast<std::uint8_t>(st)};
-                }
-            }
-        }
+        Extend(evidence, alphabet, j, before, from, 0);
     }
 }
 

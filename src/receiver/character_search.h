@@ -71,6 +71,10 @@ class CharacterSearch {
     // Best predecessor end for a character starting at grid index j, given the ends of
     // one layer; -1 when none.
     std::int32_t BestBefore(const float* ends, std::size_t j) const;
+    // Every character of alphabet keyed from grid point j, after a path scoring before
+    // that ended at grid point from: relaxes the ends of the layer starting at index layer.
+    void Extend(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet, std::size_t j,
+                float before, std::int32_t from, std::size_t layer);
     void RunFreeText(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                      double start, double end, bool across_words);
     HeardSequence Backtrack(const KeyingEvidence& evidence,
