@@ -1,15 +1,16 @@
 // selvano-decoder [FILE]: the decoder window, opened on a beacon log when one is named.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QSettings>
 
 #include "ui/app_state.h"
 #include "ui/file_dialogs.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
-#include "ui/window_placement.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("selvano"));
     QApplication::setApplicationName(QStringLiteral("selvano-decoder"));
     QApplication::setApplicationVersion(QStringLiteral(SELVANO_VERSION));
 
@@ -29,8 +30,9 @@ int main(int argc, char** argv) {
     selvano::AppState state;
     selvano::QtMessageBoxes messageBoxes;
     selvano::QtFileDialogs fileDialogs;
-    selvano::Form1 form(state, messageBoxes, fileDialogs);
-    selvano::CentreOnScreen(form);
+    // The user's own settings of this program, found by the names above.
+    QSettings settings;
+    selvano::Form1 form(state, messageBoxes, fileDialogs, settings);
     form.show();
     if (!files.isEmpty()) {
         form.OpenBeaconLog(files.first());

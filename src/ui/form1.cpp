@@ -8,10 +8,12 @@
 
 #include "decoder/decode_text.h"
 #include "settings/settings_file.h"
+#include "ui/log_file_drop.h"
 #include "ui/message_boxes.h"
 #include "ui/program_pictures.h"
 #include "ui/text_box_lines.h"
 #include "ui/window_fonts.h"
+#include "ui/window_memory.h"
 #include "ui_form1.h"
 
 namespace selvano {
@@ -37,8 +39,8 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
 
 }  // namespace
 
-Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QWidget* parent,
-             const ProgramEnvironment& environment)
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+             QSettings& settings, QWidget* parent, const ProgramEnvironment& environment)
     : QMainWindow(parent),
       state_(state),
       messageBoxes_(messageBoxes),
@@ -51,12 +53,21 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       selection_(state_, controls_, ui_->Frame1, chart_),
       screenshotReport_(statusLine_, messageBoxes_, this),
       screenshots_(ui_->Picture2, screenshotReport_, environment.screenshots),
-      logCommands_(messageBoxes_, fileDialogs,
+      title_(this),
+      recentFiles_(settings, ui_->MenuFileRecent,
+                   [this](const QString& path) { logCommands_.Open(path); }),
+      logCommands_(messageBoxes_, fileDialogs, settings,
                    {.window = this,
                     .input = ui_->Text8,
                     .status = &statusLine_,
                     .position = ui_->HScroll1,
-                    .followItem = ui_->MenuFileFollow}) {
+                    .followItem = ui_->MenuFileFollow,
+                    .logTaken =
+                        [this](const QString& path) {
+                            recentFiles_.Add(path);
+                            title_.NameLog(path);
+                        }}),
+      windowMemory_(new WindowMemory(settings, this)) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -79,8 +90,10 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
         screenshots_.TakeScreenshot(*ui_->centralWidget, state_.ImagePath.toStdString());
     });
     ui_->centralWidget->installEventFilter(this);
+    new LogFileDrop(this, [this](const QString& path) { logCommands_.Open(path); });
 
     Load(environment.paths);
+    windowMemory_->Place();
 }
 
 Form1::~Form1() = default;

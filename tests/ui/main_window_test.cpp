@@ -6,7 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -150,18 +152,73 @@ TEST_F(MainWindow, CanvasSpansTheInnerAreaButNeverShowsOrCoversAControl) {
     }
 }
 
-TEST_F(MainWindow, MenusCarryTheirCaptionsWithoutShortcuts) {
+TEST_F(MainWindow, MenusCarryTheirCaptionsWithKeysToOpenThem) {
     auto* file = Control<QMenu>("MnuFile");
-    EXPECT_EQ(file->title(), "File");
+    EXPECT_EQ(file->title(), "&File");
     QAction* exit = Action(form, "MenuFileExit");
-    EXPECT_EQ(exit->text(), "Exit");
+    EXPECT_EQ(exit->text(), "E&xit");
     EXPECT_TRUE(file->actions().contains(exit));
     QAction* info = Action(form, "MnuInfo");
-    EXPECT_EQ(info->text(), "Info");
+    EXPECT_EQ(info->text(), "&Info");
     EXPECT_EQ(info->menu(), nullptr);
     EXPECT_EQ(form.menuBar()->actions(), (QList<QAction*>{file->menuAction(), info}));
-    EXPECT_TRUE(exit->shortcut().isEmpty());
+    EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     EXPECT_TRUE(info->shortcut().isEmpty());
+    // Within a menu, each item's key is its own.
+    for (const QList<QAction*>& items : {form.menuBar()->actions(), file->actions()}) {
+        QList<QChar> keys;
+        for (const QAction* item : items) {
+            const QString text = item->menu() != nullptr ? item->menu()->title() : item->text();
+            const qsizetype marker = text.indexOf(u'&');
+            if (item->isSeparator()) {
+                continue;
+            }
+            ASSERT_GE(marker, 0) << text.toStdString();
+            const QChar key = text.at(marker + 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+            keys << key;
+        }
+    }
+}
+
+TEST_F(MainWindow, AltFOpensTheFileMenuInsteadOfTypingIntoTheText) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Text8()->setFocus();
+    QMenu* file = Control<QMenu>("MnuFile");
+    bool opened = false;
+    QObject::connect(file, &QMenu::aboutToShow, file, [&] {
+        opened = true;
+        QTimer::singleShot(0, file, &QMenu::close);
+    });
+    QTest::keyClick(Text8(), Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Text8()->toPlainText().isEmpty());
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(MainWindow, CtrlQEndsTheProgram) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTimer::singleShot(0, &form,
+                       [this] { QTest::keyClick(Text8(), Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+}
+
+TEST_F(MainWindow, ValueBoxesAndTheScreenshotButtonAreNamedForScreenReaders) {
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(Text1(k)->accessibleName(), Option1(k)->text()) << k;
+        EXPECT_FALSE(Text1(k)->accessibleName().isEmpty()) << k;
+    }
+    const auto* command1 = Control<QPushButton>("Command1");
+    EXPECT_EQ(command1->accessibleName(), "Save screenshot");
+    EXPECT_EQ(command1->toolTip(), "Save a picture of the window (a PNG file)");
+    EXPECT_EQ(Text2()->accessibleName(), "Frame position");
+    EXPECT_EQ(Text8()->accessibleName(), "Beacon text");
+}
+
+TEST_F(MainWindow, OpensInTheMiddleOfTheScreen) {
+    EXPECT_EQ(form.frameGeometry().center(), form.screen()->availableGeometry().center());
 }
 
 TEST_F(MainWindow, InfoTwiceLeavesOneAboutWindow) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,7 +43,8 @@ class ScreenshotButtonTest : public testing::Test {
                                             return withConverter ? QStringLiteral(NCONVERT_PATH)
                                                                  : QString();
                                         }}};
-        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, nullptr, environment);
+        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, settings_, nullptr,
+                                        environment);
         form_->show();
         Text8()->setPlainText(QStringLiteral("SEL01C9868C0001E25E00031F"));
     }
@@ -60,6 +62,9 @@ class ScreenshotButtonTest : public testing::Test {
     AppState state_;
     RecordingMessageBoxes messageBoxes_;
     ScriptedFileDialogs fileDialogs_;
+    QTemporaryDir settingsFolder_;  // apart from the program's folder, whose files are counted
+    QSettings settings_{settingsFolder_.filePath(QStringLiteral("settings.ini")),
+                        QSettings::IniFormat};
     std::unique_ptr<Form1> form_;
 };
 
