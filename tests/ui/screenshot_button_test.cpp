@@ -55,7 +55,11 @@ class ScreenshotButtonTest : public testing::Test {
     QPushButton* Command1() const {
         return form_->findChild<QPushButton*>(QStringLiteral("Command1"));
     }
-    QString Label1() const { return form_->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+    // The status line's whole message: a long one shows shortened, and whole in its tooltip.
+    QString Label1() const {
+        const auto* label = form_->findChild<QLabel*>(QStringLiteral("Label1"));
+        return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    }
     QString InFolder(const QString& name) const { return programFolder_.filePath(name); }
 
     QTemporaryDir programFolder_;
