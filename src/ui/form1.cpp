@@ -10,6 +10,7 @@
 #include "settings/settings_file.h"
 #include "ui/log_file_drop.h"
 #include "ui/message_boxes.h"
+#include "ui/position_box_fit.h"
 #include "ui/program_pictures.h"
 #include "ui/text_box_lines.h"
 #include "ui/window_fonts.h"
@@ -138,11 +139,12 @@ void Form1::ApplyFonts() {
          std::initializer_list<QWidget*>{ui_->Command1, ui_->Label1, ui_->Text2, ui_->HScroll1}) {
         control->setFont(regular);
     }
-    // The longest texts these boxes hold: eight binary digits, two-digit positions.
+    // The longest texts these boxes hold: eight binary digits, the last of all frames.
     for (QLineEdit* box : controls_.Text1) {
         NarrowFontToFit(*box, QStringLiteral("00000000"));
     }
-    NarrowFontToFit(*ui_->Text2, IndicatorText(99, 99));
+    FitPositionBox(*ui_->Text2, *ui_->Label1,
+                   IndicatorText(FrameStore::kCapacity, FrameStore::kCapacity));
 }
 
 void Form1::DecodeText() {

@@ -89,16 +89,33 @@ TEST_P(ControlPlaces, AreTheLayoutsTwipsInPixels) {
               QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form1, ControlPlaces,
-    testing::Values(
-        Place{"Text8", {120, 0, 8295, 1335}}, Place{"Frame2", {120, 1440, 8295, 1695}},
-        Place{"Option1_1", {4200, 360, 1935, 255}}, Place{"Text1_4", {2040, 1080, 855, 285}},
-        Place{"Text1_8", {6480, 1320, 855, 285}}, Place{"Label2_0", {7200, 600, 375, 255}},
-        Place{"Label2_5", {3000, 1320, 375, 255}}, Place{"Frame1", {120, 3240, 8295, 4335}},
-        Place{"MSChart1", {120, 240, 8055, 3975}}, Place{"Command1", {120, 7680, 495, 255}},
-        Place{"Label1", {720, 7680, 5775, 255}}, Place{"Text2", {6600, 7680, 615, 285}},
-        Place{"HScroll1", {7320, 7680, 1095, 375}}));
+INSTANTIATE_TEST_SUITE_P(Form1, ControlPlaces,
+                         testing::Values(Place{"Text8", {120, 0, 8295, 1335}},
+                                         Place{"Frame2", {120, 1440, 8295, 1695}},
+                                         Place{"Option1_1", {4200, 360, 1935, 255}},
+                                         Place{"Text1_4", {2040, 1080, 855, 285}},
+                                         Place{"Text1_8", {6480, 1320, 855, 285}},
+                                         Place{"Label2_0", {7200, 600, 375, 255}},
+                                         Place{"Label2_5", {3000, 1320, 375, 255}},
+                                         Place{"Frame1", {120, 3240, 8295, 4335}},
+                                         Place{"MSChart1", {120, 240, 8055, 3975}},
+                                         Place{"Command1", {120, 7680, 495, 255}},
+                                         Place{"HScroll1", {7320, 7680, 1095, 375}}));
+
+// The layout's position box (6600, 7680, 615, 285) is too narrow for "#300 / 300" in any
+// legible face; it grows to the left only, and the status line beside it (720, 7680, 5775,
+// 255) gives up that width, keeping the layout's gap between them.
+TEST_F(MainWindow, ThePositionBoxGrowsOnlyIntoTheStatusLine) {
+    const QRect box = Text2()->geometry();
+    const QRect line = Label1()->geometry();
+    EXPECT_EQ(box.x() + box.width(), (6600 + 615) / 15);
+    EXPECT_EQ(box.y(), 7680 / 15);
+    EXPECT_EQ(box.height(), 285 / 15);
+    EXPECT_GE(box.width(), 615 / 15);
+    EXPECT_EQ(line.topLeft(), QPoint(720 / 15, 7680 / 15));
+    EXPECT_EQ(line.height(), 255 / 15);
+    EXPECT_EQ(box.x() - (line.x() + line.width()), (6600 - 720 - 5775) / 15);
+}
 
 TEST_F(MainWindow, TabVisitsTheControlsInTheLayoutsOrder) {
     QStringList expected = {"Text2",   "MSChart1", "HScroll1", "Option1_0",
