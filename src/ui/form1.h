@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QSettings;
-
 #include "export/qt/screenshot_exporter.h"
 #include "ui/about_window.h"
 #include "ui/app_state.h"
@@ -22,6 +20,8 @@ class QSettings;
 #include "ui/value_panel.h"
 #include "ui/window_screenshot_report.h"
 #include "ui/window_title.h"
+
+class QSettings;
 
 namespace Ui {
 class Form1;
