@@ -3,6 +3,8 @@
 // every keystroke. Runs headless on the offscreen platform unless another one is chosen.
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 #include <benchmark/benchmark.h>
@@ -59,7 +61,10 @@ void TypeAtTheEnd(benchmark::State& state, const std::string& text, bool paint) 
     selvano::AppState appState;
     selvano::QtMessageBoxes messageBoxes;
     selvano::QtFileDialogs fileDialogs;
-    selvano::Form1 form(appState, messageBoxes, fileDialogs);
+    const QTemporaryDir settingsFolder;  // the user's own settings stay untouched
+    QSettings settings(settingsFolder.filePath(QStringLiteral("settings.ini")),
+                       QSettings::IniFormat);
+    selvano::Form1 form(appState, messageBoxes, fileDialogs, settings);
     form.show();
     auto* text8 = form.findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     text8->setPlainText(QString::fromStdString(text));

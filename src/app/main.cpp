@@ -2,12 +2,12 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSettings>
 
 #include "ui/app_state.h"
 #include "ui/file_dialogs.h"
 #include "ui/form1.h"
 #include "ui/message_boxes.h"
-#include "ui/window_placement.h"
 
 namespace {
 
@@ -21,6 +21,7 @@ void DescribeProgram(QCommandLineParser& parser) {
 }
 
 void NameProgram() {
+    QCoreApplication::setOrganizationName(QStringLiteral("selvano"));
     QCoreApplication::setApplicationName(QStringLiteral("selvano-decoder"));
     QCoreApplication::setApplicationVersion(QStringLiteral(SELVANO_VERSION));
 }
@@ -61,8 +62,9 @@ int main(int argc, char** argv) {
     selvano::AppState state;
     selvano::QtMessageBoxes messageBoxes;
     selvano::QtFileDialogs fileDialogs;
-    selvano::Form1 form(state, messageBoxes, fileDialogs);
-    selvano::CentreOnScreen(form);
+    // The user's own settings of this program, found by the names above.
+    QSettings settings;
+    selvano::Form1 form(state, messageBoxes, fileDialogs, settings);
     form.show();
     if (!files.isEmpty()) {
         form.OpenBeaconLog(files.first());

@@ -8,10 +8,13 @@
 
 #include "decoder/decode_text.h"
 #include "settings/settings_file.h"
+#include "ui/log_file_drop.h"
 #include "ui/message_boxes.h"
+#include "ui/position_box_fit.h"
 #include "ui/program_pictures.h"
 #include "ui/text_box_lines.h"
 #include "ui/window_fonts.h"
+#include "ui/window_memory.h"
 #include "ui_form1.h"
 
 namespace selvano {
@@ -37,8 +40,8 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
 
 }  // namespace
 
-Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QWidget* parent,
-             const ProgramEnvironment& environment)
+Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+             QSettings& settings, QWidget* parent, const ProgramEnvironment& environment)
     : QMainWindow(parent),
       state_(state),
       messageBoxes_(messageBoxes),
@@ -51,12 +54,21 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       selection_(state_, controls_, ui_->Frame1, chart_),
       screenshotReport_(statusLine_, messageBoxes_, this),
       screenshots_(ui_->Picture2, screenshotReport_, environment.screenshots),
-      logCommands_(messageBoxes_, fileDialogs,
+      title_(this),
+      recentFiles_(settings, ui_->MenuFileRecent,
+                   [this](const QString& path) { logCommands_.Open(path); }),
+      logCommands_(messageBoxes_, fileDialogs, settings,
                    {.window = this,
                     .input = ui_->Text8,
                     .status = &statusLine_,
                     .position = ui_->HScroll1,
-                    .followItem = ui_->MenuFileFollow}) {
+                    .followItem = ui_->MenuFileFollow,
+                    .logTaken =
+                        [this](const QString& path) {
+                            recentFiles_.Add(path);
+                            title_.NameLog(path);
+                        }}),
+      windowMemory_(new WindowMemory(settings, this)) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -79,8 +91,10 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
         screenshots_.TakeScreenshot(*ui_->centralWidget, state_.ImagePath.toStdString());
     });
     ui_->centralWidget->installEventFilter(this);
+    new LogFileDrop(this, [this](const QString& path) { logCommands_.Open(path); });
 
     Load(environment);
+    windowMemory_->Place();
 }
 
 Form1::~Form1() = default;
@@ -142,11 +156,12 @@ void Form1::ApplyFonts() {
          std::initializer_list<QWidget*>{ui_->Command1, ui_->Label1, ui_->Text2, ui_->HScroll1}) {
         control->setFont(regular);
     }
-    // The longest texts these boxes hold: eight binary digits, two-digit positions.
+    // The longest texts these boxes hold: eight binary digits, the last of all frames.
     for (QLineEdit* box : controls_.Text1) {
         NarrowFontToFit(*box, QStringLiteral("00000000"));
     }
-    NarrowFontToFit(*ui_->Text2, IndicatorText(99, 99));
+    FitPositionBox(*ui_->Text2, *ui_->Label1,
+                   IndicatorText(FrameStore::kCapacity, FrameStore::kCapacity));
 }
 
 void Form1::DecodeText() {

@@ -16,9 +16,13 @@
 #include "ui/log_commands.h"
 #include "ui/panel_controls.h"
 #include "ui/program_environment.h"
+#include "ui/recent_files.h"
 #include "ui/status_line.h"
 #include "ui/value_panel.h"
 #include "ui/window_screenshot_report.h"
+#include "ui/window_title.h"
+
+class QSettings;
 
 namespace Ui {
 class Form1;
@@ -28,6 +32,7 @@ namespace selvano {
 
 class FileDialogs;
 class MessageBoxes;
+class WindowMemory;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -35,9 +40,11 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
   public:
-    // Builds the window and runs the start-up sequence; the caller shows it.
+    // Builds the window, runs the start-up sequence and puts the window where it stood in
+    // the last run; the caller shows it. What the window remembers across runs (its place,
+    // the dialogs' folders, the recent files) is kept in settings.
     Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
-          QWidget* parent = nullptr,
+          QSettings& settings, QWidget* parent = nullptr,
           const ProgramEnvironment& environment = ProgramEnvironment::ThisProgram());
     ~Form1() override;
 
@@ -75,7 +82,10 @@ class Form1 : public QMainWindow {
     AboutWindow about_;
     WindowScreenshotReport screenshotReport_;
     ScreenshotExporter screenshots_;
+    WindowTitle title_;
+    RecentFiles recentFiles_;
     LogCommands logCommands_;
+    WindowMemory* windowMemory_;  // a child of the window
 };
 
 }  // namespace selvano

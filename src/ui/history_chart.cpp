@@ -3,6 +3,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QGraphicsLayout>
+#include <QGraphicsView>
 #include <QLineSeries>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -54,20 +55,41 @@ void StyleAxis(QValueAxis* axis) {
     axis->setTickAnchor(0.0);
 }
 
-// Labels fall on round numbers; the data keep a small margin to the plot's edges.
-void ScaleValueAxis(QValueAxis* axis, double lowest, double highest) {
+// The plot clips what it draws at its edges. The margin, in axis units, that keeps a
+// marker of markerRadius pixels whole at either end of data spanning span units over a
+// plot extent of plotPixels.
+double MarkerRoom(double span, qreal markerRadius, qreal plotPixels) {
+    const qreal free = plotPixels - 2 * markerRadius;
+    return free > 0 ? span * markerRadius / free : 0.0;
+}
+
+// Labels fall on round numbers; the data keep a small margin to the plot's edges, at
+// least the room of a marker.
+void ScaleValueAxis(QValueAxis* axis, double lowest, double highest, double markerRoom = 0.0) {
     const double span = highest - lowest;
-    const double margin = span > 0 ? span * 0.08 : std::max(std::fabs(lowest) * 0.05, 0.5);
+    const double fromSpan = span > 0 ? span * 0.08 : std::max(std::fabs(lowest) * 0.05, 0.5);
+    const double margin = std::max(fromSpan, markerRoom);
     const double low = lowest - margin;
     const double high = highest + margin;
     axis->setTickInterval(NiceStep((high - low) / 6.0));
     axis->setRange(low, high);
 }
 
-void ScaleFrameAxis(QValueAxis* axis, int frames) {
+// Half a frame either side, or the room of a marker where frames crowd together.
+void ScaleFrameAxis(QValueAxis* axis, int frames, double markerRoom = 0.0) {
     axis->setTickInterval(FrameTickInterval(frames));
-    // Half a frame either side keeps the first and last markers inside the plot.
-    axis->setRange(0.5, frames + 0.5);
+    const double margin = std::max(0.5, markerRoom);
+    axis->setRange(1.0 - margin, frames + margin);
+}
+
+// The plot area of chart; before the chart is first laid out, an estimate from its size.
+QRectF PlotArea(const QChart& chart) {
+    const QRectF plot = chart.plotArea();
+    if (plot.width() > 1 && plot.height() > 1) {
+        return plot;
+    }
+    // Room for the value labels at the left and the frame numbers with their title below.
+    return QRectF(chart.rect()).adjusted(60, 10, -10, -40);
 }
 
 }  // namespace
@@ -77,11 +99,12 @@ int FrameTickInterval(int frames) {
 }
 
 HistoryChart::HistoryChart(QChartView* view)
-    : series_(new QLineSeries),
+    : chart_(new QChart),
+      series_(new QLineSeries),
       suspect_(new QScatterSeries),
       frameAxis_(new QValueAxis),
       valueAxis_(new QValueAxis) {
-    auto* chart = new QChart;
+    QChart* chart = chart_;
     chart->legend()->hide();
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 6, 10, 2));
@@ -118,6 +141,9 @@ HistoryChart::HistoryChart(QChartView* view)
 
     view->setChart(chart);  // the view owns the chart, the chart its series and axes
     view->setRenderHint(QPainter::Antialiasing);
+    // Redrawn only where the series' outline changed, the view kept the markers of
+    // points that were replaced by fewer.
+    view->setViewportUpdateMode(QGraphicsView::FullViewportUpdate);
 }
 
 void HistoryChart::Show(const QList<QPointF>& points, const QList<QPointF>& suspect) {
@@ -131,8 +157,16 @@ void HistoryChart::Show(const QList<QPointF>& points, const QList<QPointF>& susp
     series_->replace(points);
     suspect_->setMarkerSize(SuspectMarkerSize(points.size()));
     suspect_->replace(suspect);
-    ScaleFrameAxis(frameAxis_, static_cast<int>(points.size()));
-    ScaleValueAxis(valueAxis_, lowest->y(), highest->y());
+
+    // The largest marker shown, with its outline.
+    const qreal markerRadius =
+        (suspect.isEmpty() ? MarkerSize(points.size()) : SuspectMarkerSize(points.size())) / 2 +
+        1.0;
+    const QRectF plot = PlotArea(*chart_);
+    const int frames = static_cast<int>(points.size());
+    ScaleFrameAxis(frameAxis_, frames, MarkerRoom(frames - 1, markerRadius, plot.width()));
+    ScaleValueAxis(valueAxis_, lowest->y(), highest->y(),
+                   MarkerRoom(highest->y() - lowest->y(), markerRadius, plot.height()));
 }
 
 }  // namespace selvano

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 
+class QChart;
 class QChartView;
 class QLineSeries;
 class QScatterSeries;
@@ -25,6 +26,7 @@ class HistoryChart {
     void Show(const QList<QPointF>& points, const QList<QPointF>& suspect);
 
   private:
+    QChart* chart_;
     QLineSeries* series_;
     QScatterSeries* suspect_;
     QValueAxis* frameAxis_;

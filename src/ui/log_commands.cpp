@@ -15,11 +15,11 @@
 
 namespace selvano {
 
-LogCommands::LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+LogCommands::LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QSettings& settings,
                          const Controls& controls)
     : messageBoxes_(messageBoxes),
       controls_(controls),
-      chooser_(fileDialogs, controls.window, QDir::currentPath()),
+      chooser_(fileDialogs, controls.window, settings, QDir::currentPath()),
       follow_(new LogFollowController({.input = controls.input,
                                        .status = controls.status,
                                        .position = controls.position,
@@ -34,7 +34,7 @@ void LogCommands::ChooseAndOpen() {
 }
 
 void LogCommands::Open(const QString& path) {
-    chooser_.Remember(path);
+    chooser_.RememberLog(path);
     const auto log = ReadBeaconLog(path);
     if (!log) {
         ShowUnreadable(path, log.error());
@@ -42,7 +42,7 @@ void LogCommands::Open(const QString& path) {
     }
     follow_->Stop();
     controls_.input->setPlainText(*log);
-    source_ = path;
+    Take(path);
 }
 
 void LogCommands::Follow(bool checked) {
@@ -60,7 +60,7 @@ void LogCommands::Follow(bool checked) {
         ShowUnreadable(path, started.error());
         return;
     }
-    source_ = path;
+    Take(path);
 }
 
 void LogCommands::ExportCsv() {
@@ -88,6 +88,13 @@ void LogCommands::ExportCsv() {
 
 void LogCommands::AfterDecode(int frameCount) {
     follow_->AfterDecode(frameCount);
+}
+
+void LogCommands::Take(const QString& path) {
+    source_ = path;
+    if (controls_.logTaken) {
+        controls_.logTaken(path);
+    }
 }
 
 void LogCommands::ShowUnreadable(const QString& path, const QString& reason) {

@@ -4,11 +4,14 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "ui/log_file_chooser.h"
 
 class QAction;
 class QPlainTextEdit;
 class QScrollBar;
+class QSettings;
 class QWidget;
 
 namespace selvano {
@@ -26,9 +29,13 @@ class LogCommands {
         StatusLine* status = nullptr;
         QScrollBar* position = nullptr;  // the frame shown
         QAction* followItem = nullptr;   // the checkable "Follow log..." item
+        // After a log has been opened or has started to be followed, with its path.
+        std::function<void(const QString&)> logTaken;
     };
 
-    LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs, const Controls& controls);
+    // The dialogs' folders are kept in settings.
+    LogCommands(MessageBoxes& messageBoxes, FileDialogs& fileDialogs, QSettings& settings,
+                const Controls& controls);
 
     // File > Open...: a log chosen in a dialog, opened as Open(path) does.
     void ChooseAndOpen();
@@ -52,6 +59,7 @@ class LogCommands {
 
   private:
     void ShowUnreadable(const QString& path, const QString& reason);
+    void Take(const QString& path);
 
     MessageBoxes& messageBoxes_;
     Controls controls_;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include <utility>
 
@@ -13,34 +14,50 @@ namespace {
 
 const QString kLogFilter = QStringLiteral("Beacon logs (*.txt *.log);;All files (*)");
 
+// Open and follow choose the same kind of file, so they share a folder.
+const QString kLogFolderKey = QStringLiteral("FileDialogs/logFolder");
+const QString kCsvFolderKey = QStringLiteral("FileDialogs/csvFolder");
+
 }  // namespace
 
-LogFileChooser::LogFileChooser(FileDialogs& dialogs, QWidget* window, QString startFolder)
-    : dialogs_(dialogs), window_(window), folder_(std::move(startFolder)) {}
+LogFileChooser::LogFileChooser(FileDialogs& dialogs, QWidget* window, QSettings& settings,
+                               QString startFolder)
+    : dialogs_(dialogs),
+      window_(window),
+      settings_(settings),
+      startFolder_(std::move(startFolder)) {}
 
 QString LogFileChooser::LogToOpen() {
-    return Chosen(
-        dialogs_.OpenFileName(window_, QStringLiteral("Open beacon log"), folder_, kLogFilter));
+    return Chosen(kLogFolderKey,
+                  dialogs_.OpenFileName(window_, QStringLiteral("Open beacon log"),
+                                        Folder(kLogFolderKey, startFolder_), kLogFilter));
 }
 
 QString LogFileChooser::LogToFollow() {
-    return Chosen(
-        dialogs_.OpenFileName(window_, QStringLiteral("Follow beacon log"), folder_, kLogFilter));
+    return Chosen(kLogFolderKey,
+                  dialogs_.OpenFileName(window_, QStringLiteral("Follow beacon log"),
+                                        Folder(kLogFolderKey, startFolder_), kLogFilter));
 }
 
 QString LogFileChooser::CsvToWrite(const QString& suggestedName) {
-    return Chosen(dialogs_.SaveFileName(window_, QStringLiteral("Export CSV"),
-                                        QDir(folder_).filePath(suggestedName),
+    const QString folder = Folder(kCsvFolderKey, Folder(kLogFolderKey, startFolder_));
+    return Chosen(kCsvFolderKey,
+                  dialogs_.SaveFileName(window_, QStringLiteral("Export CSV"),
+                                        QDir(folder).filePath(suggestedName),
                                         QStringLiteral("CSV files (*.csv);;All files (*)")));
 }
 
-void LogFileChooser::Remember(const QString& path) {
-    folder_ = QFileInfo(path).absolutePath();
+void LogFileChooser::RememberLog(const QString& path) {
+    settings_.setValue(kLogFolderKey, QFileInfo(path).absolutePath());
 }
 
-QString LogFileChooser::Chosen(const QString& path) {
+QString LogFileChooser::Folder(const QString& key, const QString& fallback) const {
+    return settings_.value(key, fallback).toString();
+}
+
+QString LogFileChooser::Chosen(const QString& key, const QString& path) {
     if (!path.isEmpty()) {
-        Remember(path);
+        settings_.setValue(key, QFileInfo(path).absolutePath());
     }
     return path;
 }

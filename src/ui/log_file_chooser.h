@@ -1,9 +1,11 @@
-// The file dialogs of the File menu. Each one starts in the folder of the file that was
-// chosen (or opened from the command line) last in this session.
+// The file dialogs of the File menu. Each kind of dialog starts in the folder of the file
+// chosen in it last, remembered across runs; a log opened another way (the command line,
+// a drop, the recent files) counts as chosen in the log dialogs.
 #pragma once
 
 #include <QString>
 
+class QSettings;
 class QWidget;
 
 namespace selvano {
@@ -12,8 +14,9 @@ class FileDialogs;
 
 class LogFileChooser {
   public:
-    // Dialogs open over window; before any file is chosen they start in startFolder.
-    LogFileChooser(FileDialogs& dialogs, QWidget* window, QString startFolder);
+    // Dialogs open over window and keep their folders in settings; a dialog that has
+    // never been used starts in startFolder.
+    LogFileChooser(FileDialogs& dialogs, QWidget* window, QSettings& settings, QString startFolder);
 
     // A beacon log to open, or empty when the operator cancels.
     QString LogToOpen();
@@ -21,21 +24,22 @@ class LogFileChooser {
     // A beacon log to follow, or empty when the operator cancels.
     QString LogToFollow();
 
-    // A CSV file to write, suggested as suggestedName in the folder; empty when the
-    // operator cancels or declines to replace a file.
+    // A CSV file to write, suggested as suggestedName in the folder of the last export (or,
+    // before the first, of the last log); empty when the operator cancels or declines to
+    // replace a file.
     QString CsvToWrite(const QString& suggestedName);
 
-    // Makes the folder of path the one the next dialog starts in.
-    void Remember(const QString& path);
-
-    const QString& Folder() const { return folder_; }
+    // Makes the folder of the log at path the one the next log dialog starts in.
+    void RememberLog(const QString& path);
 
   private:
-    QString Chosen(const QString& path);
+    QString Folder(const QString& key, const QString& fallback) const;
+    QString Chosen(const QString& key, const QString& path);
 
     FileDialogs& dialogs_;
     QWidget* window_;
-    QString folder_;
+    QSettings& settings_;
+    QString startFolder_;
 };
 
 }  // namespace selvano

@@ -1,5 +1,7 @@
 // The status line Label1. Several parts of the window write it; a part may take its own
-// message off again, but never a message that another part wrote since.
+// message off again, but never a message that another part wrote since. A message too long
+// for the line loses characters in its middle, where a long path has them to spare, and
+// shows whole in the line's tooltip.
 #pragma once
 
 #include <QLabel>
@@ -26,7 +28,7 @@ class StatusLine {
     // Messages may come after the window has gone (a conversion that ends late).
     QPointer<QLabel> label_;
     std::optional<Writer> writer_;  // who wrote the message on the line
-    QString text_;
+    QString shown_;                 // the message as the line shows it
 };
 
 }  // namespace selvano

@@ -33,6 +33,8 @@ void ValuePanel::InitChannels() {
     }
     for (std::size_t i = 0; i < kChannelCount; ++i) {
         controls_.Option1[i]->setText(state_.Channels[i].Name);
+        // A screen reader names a value box by its channel, as its caption beside it shows.
+        controls_.Text1[i]->setAccessibleName(state_.Channels[i].Name);
         if (QLabel* unitLabel = controls_.Label2[i]) {
             unitLabel->setText(state_.Channels[i].Unit);
         }

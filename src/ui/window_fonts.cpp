@@ -16,7 +16,9 @@ namespace {
 // A line edit keeps this many pixels between its frame and its text on either side.
 constexpr int kLineEditTextMargin = 2;
 
-int TextArea(const QLineEdit& box) {
+}  // namespace
+
+int TextWidth(const QLineEdit& box) {
     QStyleOptionFrame option;
     option.initFrom(&box);
     option.lineWidth =
@@ -25,6 +27,8 @@ int TextArea(const QLineEdit& box) {
     const QMargins margins = box.textMargins();
     return contents.width() - margins.left() - margins.right() - 2 * kLineEditTextMargin;
 }
+
+namespace {
 
 int TextArea(const QLabel& label) {
     const QWidget* parent = label.parentWidget();
@@ -58,7 +62,7 @@ QFont FixedPitchFont(qreal points) {
 }
 
 void NarrowFontToFit(QLineEdit& box, const QString& sample) {
-    box.setFont(NarrowedToFit(box.font(), sample, TextArea(box)));
+    box.setFont(NarrowedToFit(box.font(), sample, TextWidth(box)));
 }
 
 void NarrowFontToFit(QLabel& label) {

@@ -19,6 +19,9 @@ QFont FixedPitchFont(qreal points);
 // For a box that is to hold texts as wide as sample.
 void NarrowFontToFit(QLineEdit& box, const QString& sample);
 
+// The width a box has for its text, inside its frame and margins.
+int TextWidth(const QLineEdit& box);
+
 // For a label's own text, in the part of the label that its window shows.
 void NarrowFontToFit(QLabel& label);
 

@@ -1,11 +1,13 @@
 #include <QChart>
 #include <QImage>
 #include <QPalette>
+#include <QScreen>
 #include <QTest>
 #include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
@@ -145,7 +147,8 @@ TEST_P(ChartScale, KeepsEveryPointInsideThePlot) {
     const auto* y = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).at(0));
     EXPECT_LT(x->min(), 1.0);
     EXPECT_GT(x->max(), frames);
-    EXPECT_LT(x->max(), frames + 1.0);
+    // A small margin: half a frame, or the room of a marker where frames crowd together.
+    EXPECT_LT(x->max(), frames + 1.0 + 0.02 * frames);
     const double lowest = kBatteryCurrentOf00;
     const double highest = frames == 1   ? kBatteryCurrentOf00
                            : frames == 2 ? kBatteryCurrentOf80
@@ -159,6 +162,95 @@ TEST_P(ChartScale, KeepsEveryPointInsideThePlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Frames, ChartScale, testing::Values(1, 2, 300));
+
+// Lays out and paints what is pending, as the event loop does between two events.
+void PaintPending() {
+    for (int round = 0; round < 3; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+class ChartMarkerRoom : public Form1Test, public testing::WithParamInterface<int> {};
+
+// The markers at the plot's edges (first and last frame, highest and lowest value, a
+// copy-error diamond among them) are drawn whole, not cut by the plot's border.
+TEST_P(ChartMarkerRoom, LeavesEveryMarkerWholeInsideThePlot) {
+    const int frames = GetParam();
+    std::vector<std::string> lines;
+    for (int j = 1; j <= frames; ++j) {
+        FrameFields fields;
+        fields.current = j == frames ? "FF" : j == 1 ? "00" : "80";
+        lines.push_back(FrameLine(fields));
+    }
+    FrameFields copyError;
+    copyError.current = "T0";  // read as 0, the lowest value, and marked
+    lines.insert(lines.begin() + frames / 2, FrameLine(copyError));
+    SetText8(TextOf(lines));
+    ClickOption(3);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    PaintPending();
+
+    QChart* chart = MSChart1()->chart();
+    const QRectF plot = chart->plotArea();
+    for (QAbstractSeries* series : chart->series()) {
+        auto* xy = qobject_cast<QXYSeries*>(series);
+        const qreal radius = xy->markerSize() / 2;
+        for (const QPointF& point : xy->points()) {
+            const QPointF at = chart->mapToPosition(point, xy);
+            const QRectF marker(at - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius));
+            EXPECT_TRUE(plot.contains(marker)) << point.x() << " " << point.y();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, ChartMarkerRoom, testing::Values(2, 30, 299));
+
+// The chart view's pixels as the screen holds them, with no repaint of its own.
+QImage OnScreen(QWidget* widget) {
+    const QPoint inWindow = widget->mapTo(widget->window(), QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(widget->window()->winId(), inWindow.x(), inWindow.y(), widget->width(),
+                     widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int DifferingPixels(const QImage& a, const QImage& b) {
+    int differing = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y) {
+        for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int distance = std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) +
+                                 std::abs(qBlue(p) - qBlue(q));
+            differing += distance > 48 ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+// After the change, the screen shows what a full repaint shows: no marker of a dropped
+// or moved point stays behind.
+TEST_F(ChannelChart, LeavesNoGhostMarkersAfterFewerFramesOrAnotherChannel) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const std::vector<std::function<void()>> changes = {
+        [this] { SetText8(CurrentCycle(6)); },
+        [this] { ClickOption(2); },
+    };
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        SetText8(CurrentCycle(30));
+        ClickOption(3);
+        PaintPending();
+        changes[i]();
+        PaintPending();
+        QWidget* plot = MSChart1()->viewport();
+        EXPECT_EQ(DifferingPixels(OnScreen(plot),
+                                  plot->grab().toImage().convertToFormat(QImage::Format_RGB32)),
+                  0)
+            << i;
+    }
+}
 
 }  // namespace
 }  // namespace selvano

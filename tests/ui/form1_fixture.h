@@ -11,6 +11,8 @@
 #include <QPointF>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QXYSeries>
 
 #include <gtest/gtest.h>
@@ -62,7 +64,11 @@ class Form1Test : public testing::Test {
     AppState state;
     RecordingMessageBoxes messageBoxes;
     ScriptedFileDialogs fileDialogs;
-    Form1 form{state, messageBoxes, fileDialogs};
+    // Every test starts with no settings of its own, and never touches the user's.
+    QTemporaryDir settingsFolder;
+    QSettings settings{settingsFolder.filePath(QStringLiteral("settings.ini")),
+                       QSettings::IniFormat};
+    Form1 form{state, messageBoxes, fileDialogs, settings};
 };
 
 // text with its '.' replaced by the decimal mark of the user's regional settings.

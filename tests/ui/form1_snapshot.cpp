@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -57,7 +59,10 @@ int main(int argc, char** argv) {
     selvano::AppState state;
     PrintedMessageBoxes messageBoxes;
     selvano::QtFileDialogs fileDialogs;  // the tool opens no menu
-    selvano::Form1 form(state, messageBoxes, fileDialogs);
+    const QTemporaryDir settingsFolder;  // the user's own settings stay untouched
+    QSettings settings(settingsFolder.filePath(QStringLiteral("settings.ini")),
+                       QSettings::IniFormat);
+    selvano::Form1 form(state, messageBoxes, fileDialogs, settings);
     form.show();
     form.OpenBeaconLog(arguments.at(1));
     if (arguments.size() > 3) {

@@ -68,5 +68,23 @@ TEST_F(Navigation, EmptyTextLeavesThePositionAtOneShowingWhatFrameOneHolds) {
     EXPECT_EQ(Text1(8)->text(), "1");  // the frame of the earlier text
 }
 
+// The box shows its whole text, "#" and every digit, at any position of the longest text:
+// a line edit keeps 2 pixels of its contents' width clear at either side of its text.
+TEST_F(Navigation, ThePositionBoxShowsTheWholeTextUpToThreeHundredFrames) {
+    SetText8(TextOf(CountedFrames(300)));
+    for (const int position : {1, 99, 100, 123, 288, 300}) {
+        HScroll1()->setValue(position);
+        const QString text = Text2()->text();
+        ASSERT_EQ(text, IndicatorText(position, 300));
+        const int room = Text2()->contentsRect().width() - Text2()->textMargins().left() -
+                         Text2()->textMargins().right() - 4;
+        EXPECT_LE(Text2()->fontMetrics().horizontalAdvance(text), room)
+            << text.toStdString() << " in " << Text2()->font().toString().toStdString();
+    }
+    // Readable still: the size of its neighbours' text, narrowed at most to condensed.
+    EXPECT_EQ(Text2()->font().pointSizeF(), Text1(0)->font().pointSizeF());
+    EXPECT_GE(Text2()->font().stretch(), static_cast<int>(QFont::Condensed));
+}
+
 }  // namespace
 }  // namespace selvano

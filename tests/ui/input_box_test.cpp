@@ -75,9 +75,10 @@ TEST_F(InputBox, PastingIntoATextAddsToIt) {
 }
 
 // A drop reaches the innermost widget under the pointer that accepts drops, or an
-// ancestor of it that does; no widget from the input box out to the window does.
+// ancestor of it that does; no widget from the input box out to the window's inner area
+// does, and the window itself takes only a dropped file (see log_drop_test.cpp).
 TEST_F(InputBox, RefusesDrops) {
-    for (const QWidget* widget = Text8()->viewport(); widget != nullptr;
+    for (const QWidget* widget = Text8()->viewport(); widget != &form;
          widget = widget->parentWidget()) {
         EXPECT_FALSE(widget->acceptDrops()) << widget->objectName().toStdString();
     }

@@ -28,18 +28,20 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 5);
+    ASSERT_EQ(items.size(), 6);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
-    EXPECT_EQ(items[1], Item("MenuFileFollow"));
-    EXPECT_EQ(items[2], Item("MenuFileExportCsv"));
-    EXPECT_TRUE(items[3]->isSeparator());
-    EXPECT_EQ(items[4], Item("MenuFileExit"));
-    EXPECT_EQ(items[0]->text(), "Open...");
+    EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
+    EXPECT_EQ(items[2], Item("MenuFileFollow"));
+    EXPECT_EQ(items[3], Item("MenuFileExportCsv"));
+    EXPECT_TRUE(items[4]->isSeparator());
+    EXPECT_EQ(items[5], Item("MenuFileExit"));
+    EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-    EXPECT_EQ(items[1]->text(), "Follow log...");
-    EXPECT_TRUE(items[1]->isCheckable());
-    EXPECT_FALSE(items[1]->isChecked());
-    EXPECT_EQ(items[2]->text(), "Export CSV...");
+    EXPECT_EQ(items[1]->text(), "Open &Recent");
+    EXPECT_EQ(items[2]->text(), "&Follow log...");
+    EXPECT_TRUE(items[2]->isCheckable());
+    EXPECT_FALSE(items[2]->isChecked());
+    EXPECT_EQ(items[3]->text(), "&Export CSV...");
 }
 
 TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {
@@ -56,6 +58,24 @@ TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {
     EXPECT_EQ(Text2()->text(), "#1 / 2");
     EXPECT_EQ(Text1(8)->text(), "7");
     EXPECT_TRUE(Option1(4)->isChecked());
+}
+
+TEST_F(LogMenu, TheTitleNamesTheLogOpenedOrFollowed) {
+    const QString program = "SELVANO-II CW Telemetry Decoder (QQ0QQ)";
+    const QString opened = folder.filePath("pass.txt");
+    const QString followed = folder.filePath("live.log");
+    WriteFile(opened, TextOf(CountedFrames(1)));
+    WriteFile(followed, TextOf(CountedFrames(2)));
+
+    ChooseToOpen(folder.filePath("missing.txt"));
+    EXPECT_EQ(form.windowTitle(), program);
+    ChooseToOpen(opened);
+    EXPECT_EQ(form.windowTitle(), "pass.txt - " + program);
+    fileDialogs.answers.push_back(followed);
+    Item("MenuFileFollow")->trigger();
+    EXPECT_EQ(form.windowTitle(), "live.log - " + program);
+    SetText8("typed over");  // the text still came from the log
+    EXPECT_EQ(form.windowTitle(), "live.log - " + program);
 }
 
 TEST_F(LogMenu, CancellingTheDialogChangesNothing) {

@@ -6,7 +6,9 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include <algorithm>
@@ -87,16 +89,33 @@ TEST_P(ControlPlaces, AreTheLayoutsTwipsInPixels) {
               QRect(t.x() / 15, t.y() / 15, t.width() / 15, t.height() / 15));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Form1, ControlPlaces,
-    testing::Values(
-        Place{"Text8", {120, 0, 8295, 1335}}, Place{"Frame2", {120, 1440, 8295, 1695}},
-        Place{"Option1_1", {4200, 360, 1935, 255}}, Place{"Text1_4", {2040, 1080, 855, 285}},
-        Place{"Text1_8", {6480, 1320, 855, 285}}, Place{"Label2_0", {7200, 600, 375, 255}},
-        Place{"Label2_5", {3000, 1320, 375, 255}}, Place{"Frame1", {120, 3240, 8295, 4335}},
-        Place{"MSChart1", {120, 240, 8055, 3975}}, Place{"Command1", {120, 7680, 495, 255}},
-        Place{"Label1", {720, 7680, 5775, 255}}, Place{"Text2", {6600, 7680, 615, 285}},
-        Place{"HScroll1", {7320, 7680, 1095, 375}}));
+INSTANTIATE_TEST_SUITE_P(Form1, ControlPlaces,
+                         testing::Values(Place{"Text8", {120, 0, 8295, 1335}},
+                                         Place{"Frame2", {120, 1440, 8295, 1695}},
+                                         Place{"Option1_1", {4200, 360, 1935, 255}},
+                                         Place{"Text1_4", {2040, 1080, 855, 285}},
+                                         Place{"Text1_8", {6480, 1320, 855, 285}},
+                                         Place{"Label2_0", {7200, 600, 375, 255}},
+                                         Place{"Label2_5", {3000, 1320, 375, 255}},
+                                         Place{"Frame1", {120, 3240, 8295, 4335}},
+                                         Place{"MSChart1", {120, 240, 8055, 3975}},
+                                         Place{"Command1", {120, 7680, 495, 255}},
+                                         Place{"HScroll1", {7320, 7680, 1095, 375}}));
+
+// The layout's position box (6600, 7680, 615, 285) is too narrow for "#300 / 300" in any
+// legible face; it grows to the left only, and the status line beside it (720, 7680, 5775,
+// 255) gives up that width, keeping the layout's gap between them.
+TEST_F(MainWindow, ThePositionBoxGrowsOnlyIntoTheStatusLine) {
+    const QRect box = Text2()->geometry();
+    const QRect line = Label1()->geometry();
+    EXPECT_EQ(box.x() + box.width(), (6600 + 615) / 15);
+    EXPECT_EQ(box.y(), 7680 / 15);
+    EXPECT_EQ(box.height(), 285 / 15);
+    EXPECT_GE(box.width(), 615 / 15);
+    EXPECT_EQ(line.topLeft(), QPoint(720 / 15, 7680 / 15));
+    EXPECT_EQ(line.height(), 255 / 15);
+    EXPECT_EQ(box.x() - (line.x() + line.width()), (6600 - 720 - 5775) / 15);
+}
 
 TEST_F(MainWindow, TabVisitsTheControlsInTheLayoutsOrder) {
     QStringList expected = {"Text2",   "MSChart1", "HScroll1", "Option1_0",
@@ -150,18 +169,73 @@ TEST_F(MainWindow, CanvasSpansTheInnerAreaButNeverShowsOrCoversAControl) {
     }
 }
 
-TEST_F(MainWindow, MenusCarryTheirCaptionsWithoutShortcuts) {
+TEST_F(MainWindow, MenusCarryTheirCaptionsWithKeysToOpenThem) {
     auto* file = Control<QMenu>("MnuFile");
-    EXPECT_EQ(file->title(), "File");
+    EXPECT_EQ(file->title(), "&File");
     QAction* exit = Action(form, "MenuFileExit");
-    EXPECT_EQ(exit->text(), "Exit");
+    EXPECT_EQ(exit->text(), "E&xit");
     EXPECT_TRUE(file->actions().contains(exit));
     QAction* info = Action(form, "MnuInfo");
-    EXPECT_EQ(info->text(), "Info");
+    EXPECT_EQ(info->text(), "&Info");
     EXPECT_EQ(info->menu(), nullptr);
     EXPECT_EQ(form.menuBar()->actions(), (QList<QAction*>{file->menuAction(), info}));
-    EXPECT_TRUE(exit->shortcut().isEmpty());
+    EXPECT_EQ(exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
     EXPECT_TRUE(info->shortcut().isEmpty());
+    // Within a menu, each item's key is its own.
+    for (const QList<QAction*>& items : {form.menuBar()->actions(), file->actions()}) {
+        QList<QChar> keys;
+        for (const QAction* item : items) {
+            const QString text = item->menu() != nullptr ? item->menu()->title() : item->text();
+            const qsizetype marker = text.indexOf(u'&');
+            if (item->isSeparator()) {
+                continue;
+            }
+            ASSERT_GE(marker, 0) << text.toStdString();
+            const QChar key = text.at(marker + 1).toLower();
+            EXPECT_FALSE(keys.contains(key)) << text.toStdString();
+            keys << key;
+        }
+    }
+}
+
+TEST_F(MainWindow, AltFOpensTheFileMenuInsteadOfTypingIntoTheText) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    Text8()->setFocus();
+    QMenu* file = Control<QMenu>("MnuFile");
+    bool opened = false;
+    QObject::connect(file, &QMenu::aboutToShow, file, [&] {
+        opened = true;
+        QTimer::singleShot(0, file, &QMenu::close);
+    });
+    QTest::keyClick(Text8(), Qt::Key_F, Qt::AltModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Text8()->toPlainText().isEmpty());
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(MainWindow, CtrlQEndsTheProgram) {
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTimer::singleShot(0, &form,
+                       [this] { QTest::keyClick(Text8(), Qt::Key_Q, Qt::ControlModifier); });
+    EXPECT_EQ(RunUntilTheProgramEnds(), 0);
+}
+
+TEST_F(MainWindow, ValueBoxesAndTheScreenshotButtonAreNamedForScreenReaders) {
+    for (int k = 0; k < 9; ++k) {
+        EXPECT_EQ(Text1(k)->accessibleName(), Option1(k)->text()) << k;
+        EXPECT_FALSE(Text1(k)->accessibleName().isEmpty()) << k;
+    }
+    const auto* command1 = Control<QPushButton>("Command1");
+    EXPECT_EQ(command1->accessibleName(), "Save screenshot");
+    EXPECT_EQ(command1->toolTip(), "Save a picture of the window (a PNG file)");
+    EXPECT_EQ(Text2()->accessibleName(), "Frame position");
+    EXPECT_EQ(Text8()->accessibleName(), "Beacon text");
+}
+
+TEST_F(MainWindow, OpensInTheMiddleOfTheScreen) {
+    EXPECT_EQ(form.frameGeometry().center(), form.screen()->availableGeometry().center());
 }
 
 TEST_F(MainWindow, InfoTwiceLeavesOneAboutWindow) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -42,7 +43,8 @@ class ScreenshotButtonTest : public testing::Test {
              [withConverter] { return withConverter ? QStringLiteral(NCONVERT_PATH) : QString(); }},
             UserPlaces{},
             true};
-        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, nullptr, environment);
+        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, settings_, nullptr,
+                                        environment);
         form_->show();
         Text8()->setPlainText(QStringLiteral("SEL01C9868C0001E25E00031F"));
     }
@@ -53,13 +55,20 @@ class ScreenshotButtonTest : public testing::Test {
     QPushButton* Command1() const {
         return form_->findChild<QPushButton*>(QStringLiteral("Command1"));
     }
-    QString Label1() const { return form_->findChild<QLabel*>(QStringLiteral("Label1"))->text(); }
+    // The status line's whole message: a long one shows shortened, and whole in its tooltip.
+    QString Label1() const {
+        const auto* label = form_->findChild<QLabel*>(QStringLiteral("Label1"));
+        return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    }
     QString InFolder(const QString& name) const { return programFolder_.filePath(name); }
 
     QTemporaryDir programFolder_;
     AppState state_;
     RecordingMessageBoxes messageBoxes_;
     ScriptedFileDialogs fileDialogs_;
+    QTemporaryDir settingsFolder_;  // apart from the program's folder, whose files are counted
+    QSettings settings_{settingsFolder_.filePath(QStringLiteral("settings.ini")),
+                        QSettings::IniFormat};
     std::unique_ptr<Form1> form_;
 };
 

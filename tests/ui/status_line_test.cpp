@@ -34,6 +34,29 @@ TEST(StatusLine, AMessageWrittenSinceStays) {
     EXPECT_EQ(label.text(), "written on the label itself");
 }
 
+TEST(StatusLine, ALongMessageLosesItsMiddleAndShowsWholeInTheTooltip) {
+    QLabel label;
+    label.resize(200, 17);
+    StatusLine line(&label);
+    const QString message = "/home/op/Satellite pictures/" + QString(60, u'x') +
+                            "/sel2_13122026.bmp converted and saved";
+    line.Show(Writer::Screenshot, message);
+    const QString shown = label.text();
+    EXPECT_LE(label.fontMetrics().horizontalAdvance(shown), label.contentsRect().width());
+    EXPECT_TRUE(shown.startsWith("/home/")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith("converted and saved")) << shown.toStdString();
+    EXPECT_EQ(label.toolTip(), message);
+
+    line.Withdraw(Writer::Screenshot);
+    EXPECT_TRUE(label.text().isEmpty());
+    EXPECT_TRUE(label.toolTip().isEmpty());
+
+    line.Show(Writer::Export, "3 frames exported to a.csv");
+    EXPECT_EQ(label.text(), "3 frames exported to a.csv");
+    EXPECT_TRUE(label.toolTip().isEmpty());
+}
+
 TEST(StatusLine, OutlivesItsLabel) {
     auto label = std::make_unique<QLabel>();
     StatusLine line(label.get());

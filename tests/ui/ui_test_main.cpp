@@ -1,6 +1,8 @@
 // Runs the window tests inside one QApplication, headless unless a platform is chosen.
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -10,8 +12,13 @@ int main(int argc, char** argv) {
     }
     testing::InitGoogleTest(&argc, argv);
     QApplication application(argc, argv);
-    // Windows built with the real program environment look for the user's files in a test
-    // location, never in the configuration of whoever runs the tests.
+    // Settings a test does not hand in itself go to a scratch folder, never the user's.
     QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settingsFolder;
+    for (const auto format : {QSettings::NativeFormat, QSettings::IniFormat}) {
+        for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+            QSettings::setPath(format, scope, settingsFolder.path());
+        }
+    }
     return RUN_ALL_TESTS();
 }

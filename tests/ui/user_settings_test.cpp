@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -41,7 +42,8 @@ class UserSettings : public testing::Test {
                      .picturesFolder = picturesFolder.toStdString()},
             .programFolderWritable = programFolderWritable,
         };
-        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, nullptr, environment);
+        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, settings_, nullptr,
+                                        environment);
     }
     bool ScreenshotButtonShown() const {
         return form_->findChild<QPushButton*>(QStringLiteral("Command1"))->isVisibleTo(form_.get());
@@ -51,6 +53,7 @@ class UserSettings : public testing::Test {
     AppState state_;
     RecordingMessageBoxes messageBoxes_;
     ScriptedFileDialogs fileDialogs_;
+    QSettings settings_{root_.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
     std::unique_ptr<Form1> form_;
 };
 
