@@ -3,15 +3,16 @@
 # is missing; otherwise it prints the one command to run and fails.
 #   tools/setup.sh            packages for building, testing and running
 #   tools/setup.sh fuzz       also the clang fuzzing runtime
-#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder
+#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, and
+#                             multimon-ng, the peer in the receiver's quality benchmark
 set -eu
 
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core"
+qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core libsndfile1-dev"
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;
-        bench) packages="$packages hyperfine" ;;
+        bench) packages="$packages hyperfine multimon-ng" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;
     esac
 done

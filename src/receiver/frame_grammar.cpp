@@ -1,0 +1,73 @@
+#include "receiver/frame_grammar.h"
+
+#include <algorithm>
+
+#include "decoder/frame_format.h"
+
+namespace selvano {
+
+namespace {
+
+constexpr std::string_view kDecimalDigits = "0123456789";
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+constexpr int kFramesToAgree = 3;
+constexpr float kAgreement = 0.6F;  // share of the weight the winner of each position needs
+
+}  // namespace
+
+int FrameHeaderLength() {
+    int first = kFrameLineLength + 1;
+    for (const FrameField& field : kFrameFields) {
+        first = std::min(first, field.first);
+    }
+    return first - 1;
+}
+
+std::vector<std::vector<MorseShape>> FramePositions(std::string_view header) {
+    const int header_length = FrameHeaderLength();
+    std::vector<std::vector<MorseShape>> positions(kFrameLineLength, ShapesOf(kHexDigits));
+    for (const FrameField& field : kFrameFields) {
+        if (field.conversion == Conversion::DecimalDigit) {
+            for (int p = field.first; p < field.first + field.length; ++p) {
+                positions[static_cast<std::size_t>(p - 1)] = ShapesOf(kDecimalDigits);
+            }
+        }
+    }
+    for (int p = 0; p < header_length; ++p) {
+        positions[static_cast<std::size_t>(p)] =
+            header.empty() ? ShapesOf(kFreeTextAlphabet)
+                           : ShapesOf(header.substr(static_cast<std::size_t>(p), 1));
+    }
+    return positions;
+}
+
+void HeaderVote::Add(const HeardSequence& frame) {
+    const auto length = static_cast<std::size_t>(FrameHeaderLength());
+    weights_.resize(length, std::array<float, 128>{});
+    for (std::size_t p = 0; p < length && p < frame.characters.size(); ++p) {
+        const HeardCharacter& heard = frame.characters[p];
+        weights_[p][static_cast<unsigned char>(heard.character) & 127U] += heard.confidence;
+    }
+    ++frames_;
+}
+
+std::optional<std::string> HeaderVote::Header() const {
+    if (frames_ < kFramesToAgree) {
+        return std::nullopt;
+    }
+    std::string header;
+    for (const auto& position : weights_) {
+        const auto winner = std::max_element(position.begin(), position.end());
+        float total = 0;
+        for (float weight : position) {
+            total += weight;
+        }
+        if (*winner < kAgreement * total) {
+            return std::nullopt;
+        }
+        header += static_cast<char>(winner - position.begin());
+    }
+    return header;
+}
+
+}  // namespace selvano

@@ -1,0 +1,37 @@
+// What a frame line may hold at each of its positions, from the frame format table: a
+// decimal digit where a field is read as one, a hexadecimal digit in every other field and
+// after the last one, and before the first field the header, which the format leaves open
+// and the receiver learns from the pass.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "receiver/character_search.h"
+
+namespace selvano {
+
+// Characters before the first field of the frame format.
+int FrameHeaderLength();
+
+// The alphabet of each position of a frame line; the header positions hold header's
+// characters, or any free-text character while header is empty.
+std::vector<std::vector<MorseShape>> FramePositions(std::string_view header);
+
+// Learns the header from frames heard with an open header: each position takes the
+// character most of them agree on, weighted by how surely each was heard.
+class HeaderVote {
+  public:
+    void Add(const HeardSequence& frame);
+    // The header, once enough frames agree on it.
+    std::optional<std::string> Header() const;
+
+  private:
+    std::vector<std::array<float, 128>> weights_;
+    int frames_ = 0;
+};
+
+}  // namespace selvano

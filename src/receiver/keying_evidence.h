@@ -1,0 +1,60 @@
+// The evidence for key-down over any stretch of time, as sums of per-step log-likelihood
+// ratios, and the score of a Morse character placed on it: the log-likelihood ratio of
+// "this character was keyed here" against "nothing was keyed here".
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "receiver/morse_code.h"
+
+namespace selvano {
+
+class KeyingEvidence {
+  public:
+    // sums[k]: the sum of the ratios of steps before k (sums[0] = 0).
+    explicit KeyingEvidence(std::span<const double> sums) : sums_(sums) {}
+
+    // Steps covered.
+    double Length() const { return static_cast<double>(sums_.size() - 1); }
+
+    // Sum over the steps in [from, to), positions rounded to whole steps.
+    double Sum(double from, double to) const { return At(to) - At(from); }
+
+    // The character keyed from `start` with a dot of `unit` steps.
+    double Score(const MorseShape& shape, double start, double unit) const {
+        double score = 0;
+        for (int m = 0; m < shape.mark_count; ++m) {
+            const MorseMark& mark = shape.marks[static_cast<std::size_t>(m)];
+            score += Sum(start + mark.start * unit, start + mark.end * unit);
+        }
+        return score;
+    }
+
+    // Score with the marks cut to [from, to): what lies outside counts for nothing.
+    double ScoreWithin(const MorseShape& shape, double start, double unit, double from,
+                       double to) const {
+        double score = 0;
+        for (int m = 0; m < shape.mark_count; ++m) {
+            const MorseMark& mark = shape.marks[static_cast<std::size_t>(m)];
+            const double a = std::max(from, start + mark.start * unit);
+            const double b = std::min(to, start + mark.end * unit);
+            if (a < b) {
+                score += Sum(a, b);
+            }
+        }
+        return score;
+    }
+
+  private:
+    double At(double position) const {
+        const double last = Length();
+        const double clamped = position < 0 ? 0 : (position > last ? last : position);
+        return sums_[static_cast<std::size_t>(std::lround(clamped))];
+    }
+
+    std::span<const double> sums_;
+};
+
+}  // namespace selvano

@@ -1,0 +1,155 @@
+#include "receiver/tone_follower.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace selvano {
+
+namespace {
+
+constexpr double kBinHz = 8;  // the spectra resolve about this finely
+constexpr double kHopSeconds = 0.05;
+constexpr double kAveragingSeconds = 3;  // of the spectra that find the tone
+constexpr double kNoiseSeconds = 2;      // of the noise floor
+constexpr double kDelaySeconds = 1.5;
+constexpr double kNoiseBesideHz = 400;  // the floor is measured within this of the tone...
+constexpr double kNoiseClearHz = 60;    // ...but not this close to it
+// A peak this far above the floor in the averaged spectrum counts as the tone.
+constexpr double kToneOverFloor = 1.6;
+
+std::size_t PowerOfTwoAtLeast(double value) {
+    std::size_t size = 1;
+    while (static_cast<double>(size) < value) {
+        size *= 2;
+    }
+    return size;
+}
+
+}  // namespace
+
+ToneFollower::ToneFollower(double sample_rate)
+    : rate_(sample_rate),
+      step_samples_(std::max<std::size_t>(
+          1, static_cast<std::size_t>(std::lround(sample_rate * kStepSeconds)))),
+      step_seconds_(static_cast<double>(step_samples_) / sample_rate),
+      fft_(PowerOfTwoAtLeast(sample_rate / kBinHz)),
+      hop_(static_cast<std::size_t>(sample_rate * kHopSeconds)),
+      window_(fft_.Size()),
+      recent_(fft_.Size(), 0.0F),
+      spectrum_(fft_.Size()),
+      power_(fft_.Size() / 2, 0.0F),
+      delay_(static_cast<std::size_t>(sample_rate * kDelaySeconds), 0.0F) {
+    const std::size_t n = fft_.Size();
+    for (std::size_t i = 0; i < n; ++i) {
+        window_[i] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
+                                                    static_cast<double>(n)));
+        window_energy_ += window_[i] * window_[i];
+    }
+    const double hop_seconds = static_cast<double>(hop_) / sample_rate;
+    smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kAveragingSeconds));
+    noise_smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kNoiseSeconds));
+    scratch_.reserve(power_.size());
+}
+
+double ToneFollower::DelaySeconds() const {
+    return static_cast<double>(delay_.size()) / rate_;
+}
+
+void ToneFollower::Process(std::span<const float> samples, std::vector<KeyingStep>& out) {
+    const std::size_t n = recent_.size();
+    for (float sample : samples) {
+        recent_[recent_at_] = sample;
+        recent_at_ = (recent_at_ + 1) % n;
+        if (++since_analysis_ >= hop_) {
+            since_analysis_ = 0;
+            Analyse();
+        }
+        const float delayed = delay_[delay_at_];
+        delay_[delay_at_] = sample;
+        delay_at_ = (delay_at_ + 1) % delay_.size();
+        if (delay_filled_ < delay_.size()) {
+            ++delay_filled_;
+        } else {
+            Mix(delayed, out);
+        }
+    }
+}
+
+void ToneFollower::Flush(std::vector<KeyingStep>& out) {
+    const std::size_t size = delay_.size();
+    const std::size_t first = (delay_at_ + size - delay_filled_) % size;
+    for (std::size_t i = 0; i < delay_filled_; ++i) {
+        Mix(delay_[(first + i) % size], out);
+    }
+    delay_filled_ = 0;
+}
+
+void ToneFollower::Analyse() {
+    const std::size_t n = recent_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        spectrum_[i] = recent_[(recent_at_ + i) % n] * window_[i];
+    }
+    fft_.Transform(spectrum_);
+    const double bin_hz = rate_ / static_cast<double>(n);
+    const auto bin_of = [&](double hz) {
+        return std::clamp<std::size_t>(static_cast<std::size_t>(hz / bin_hz), 1, power_.size() - 2);
+    };
+    const bool first = tone_hz_ == 0 && noise_variance_ == 0;
+    for (std::size_t b = 0; b < power_.size(); ++b) {
+        const float p = std::norm(spectrum_[b]);
+        power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
+    }
+
+    // The noise floor: the median power beside the tone (or across the band before the
+    // tone is known); the median of an exponentially distributed power is ln 2 of its mean.
+    const double centre = tone_hz_ > 0 ? tone_hz_ : (kLowestToneHz + kHighestToneHz) / 2;
+    const double reach = tone_hz_ > 0 ? kNoiseBesideHz : (kHighestToneHz - kLowestToneHz) / 2;
+    scratch_.clear();
+    for (std::size_t b = bin_of(centre - reach); b <= bin_of(centre + reach); ++b) {
+        if (std::abs(static_cast<double>(b) * bin_hz - centre) > kNoiseClearHz || tone_hz_ == 0) {
+            scratch_.push_back(std::norm(spectrum_[b]));
+        }
+    }
+    const auto middle = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
+    std::nth_element(scratch_.begin(), middle, scratch_.end());
+    const float variance = *middle / std::numbers::ln2_v<float> / window_energy_;
+    noise_variance_ = noise_variance_ == 0
+                          ? variance
+                          : noise_variance_ + noise_smoothing_ * (variance - noise_variance_);
+
+    // The tone: the strongest bin of the averaged spectrum, refined between bins.
+    std::size_t peak = bin_of(kLowestToneHz);
+    for (std::size_t b = peak; b <= bin_of(kHighestToneHz); ++b) {
+        if (power_[b] > power_[peak]) {
+            peak = b;
+        }
+    }
+    const float floor = noise_variance_ * window_energy_;
+    if (power_[peak] < kToneOverFloor * floor && tone_hz_ > 0) {
+        return;  // only noise here now (a pause): keep following the last tone
+    }
+    const float left = power_[peak - 1];
+    const float right = power_[peak + 1];
+    const float curvature = left - 2 * power_[peak] + right;
+    const double offset = curvature < 0 ? 0.5 * (left - right) / curvature : 0;
+    tone_hz_ = (static_cast<double>(peak) + std::clamp(offset, -0.5, 0.5)) * bin_hz;
+}
+
+void ToneFollower::Mix(float sample, std::vector<KeyingStep>& out) {
+    phase_ += 2 * std::numbers::pi * tone_hz_ / rate_;
+    if (phase_ > 2 * std::numbers::pi) {
+        phase_ -= 2 * std::numbers::pi;
+    }
+    step_sum_ += static_cast<double>(sample) * std::polar(1.0, -phase_);
+    if (++step_count_ == step_samples_) {
+        const double count = static_cast<double>(step_samples_);
+        out.push_back(
+            {std::complex<float>(step_sum_ / count), static_cast<float>(noise_variance_ / count)});
+        step_sum_ = {};
+        step_count_ = 0;
+    }
+}
+
+}  // namespace selvano

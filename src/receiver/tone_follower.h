@@ -1,0 +1,69 @@
+// Second stage: finds the beacon's tone anywhere in 200-1500 Hz, follows it as it drifts,
+// measures the noise floor beside it, and mixes the tone down to complex baseband in
+// short steps. The tone is estimated from spectra averaged over a few seconds; the signal
+// is mixed after a delay, so each step uses the estimate of its own surroundings.
+#pragma once
+
+#include <complex>
+#include <span>
+#include <vector>
+
+#include "receiver/fft.h"
+
+namespace selvano {
+
+// One step of the baseband signal at the tone.
+struct KeyingStep {
+    std::complex<float> amplitude;  // mean of the mixed samples in the step
+    float noise;                    // expected |amplitude|^2 of the noise alone
+};
+
+inline constexpr double kStepSeconds = 0.004;
+inline constexpr double kLowestToneHz = 200;
+inline constexpr double kHighestToneHz = 1500;
+
+class ToneFollower {
+  public:
+    explicit ToneFollower(double sample_rate);
+
+    double StepSeconds() const { return step_seconds_; }
+    // Seconds between a sample entering Process and its step coming out.
+    double DelaySeconds() const;
+    // The tone estimate in Hz, 0 before the first spectrum.
+    double ToneHz() const { return tone_hz_; }
+
+    // Appends the steps that samples complete to out.
+    void Process(std::span<const float> samples, std::vector<KeyingStep>& out);
+    // Mixes the samples still in the delay line, at the end of the input.
+    void Flush(std::vector<KeyingStep>& out);
+
+  private:
+    void Analyse();
+    void Mix(float sample, std::vector<KeyingStep>& out);
+
+    double rate_;
+    std::size_t step_samples_;
+    double step_seconds_;
+    Fft fft_;
+    std::size_t hop_;
+    std::vector<float> window_;
+    float window_energy_ = 0;
+    std::vector<float> recent_;  // the last fft size samples, circular
+    std::size_t recent_at_ = 0;
+    std::size_t since_analysis_ = 0;
+    std::vector<std::complex<float>> spectrum_;
+    std::vector<float> power_;    // smoothed power per bin
+    std::vector<float> scratch_;  // for the median
+    float smoothing_ = 0;         // per analysis, of power_
+    float noise_smoothing_ = 0;   // per analysis, of noise_variance_
+    double tone_hz_ = 0;
+    float noise_variance_ = 0;  // per input sample, beside the tone
+    std::vector<float> delay_;  // circular
+    std::size_t delay_at_ = 0;
+    std::size_t delay_filled_ = 0;
+    double phase_ = 0;
+    std::complex<double> step_sum_{};
+    std::size_t step_count_ = 0;
+};
+
+}  // namespace selvano

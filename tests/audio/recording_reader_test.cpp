@@ -1,0 +1,149 @@
+#include "audio/recording_reader.h"
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "scratch_folder.h"
+
+namespace selvano {
+namespace {
+
+using testing_support::ScratchFolder;
+
+// Writes frames of interleaved samples in the given format; returns the path.
+std::string WriteAudio(const ScratchFolder& folder, const std::string& name, int format, int rate,
+                       int channels, const std::vector<float>& interleaved,
+                       const SF_BROADCAST_INFO* bext = nullptr) {
+    const std::string path = (folder.Path() / name).string();
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    EXPECT_NE(file, nullptr) << sf_strerror(nullptr);
+    if (bext != nullptr) {
+        sf_command(file, SFC_SET_BROADCAST_INFO, const_cast<SF_BROADCAST_INFO*>(bext),
+                   sizeof *bext);
+    }
+    sf_writef_float(file, interleaved.data(),
+                    static_cast<sf_count_t>(interleaved.size()) / channels);
+    sf_close(file);
+    return path;
+}
+
+std::vector<float> Sine(std::size_t frames, int channels) {
+    std::vector<float> samples(frames * static_cast<std::size_t>(channels));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        samples[i] = 0.5F * static_cast<float>(std::sin(0.01 * static_cast<double>(i)));
+    }
+    return samples;
+}
+
+// Reads the whole recording; error gets Error() at the end.
+std::vector<float> ReadAll(RecordingReader& reader) {
+    std::vector<float> all;
+    std::vector<float> block(1000);
+    while (std::size_t got = reader.Read(block)) {
+        all.insert(all.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(got));
+    }
+    return all;
+}
+
+void Truncate(const std::string& path) {
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) / 2);
+}
+
+TEST(RecordingReader, MixesChannelsToMonoAtTheFileRate) {
+    ScratchFolder folder;
+    std::vector<float> stereo;
+    for (int i = 0; i < 300; ++i) {
+        stereo.push_back(0.5F);
+        stereo.push_back(-0.25F);
+    }
+    const std::string path =
+        WriteAudio(folder, "stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 11025, 2, stereo);
+    RecordingOpening opened = OpenRecording(path);
+    ASSERT_TRUE(opened.reader) << opened.error;
+    EXPECT_EQ(opened.reader->SampleRate(), 11025);
+    EXPECT_EQ(opened.reader->Channels(), 2);
+    const std::vector<float> mono = ReadAll(*opened.reader);
+    ASSERT_EQ(mono.size(), 300U);
+    EXPECT_FLOAT_EQ(mono.front(), 0.125F);
+    EXPECT_FLOAT_EQ(mono.back(), 0.125F);
+    EXPECT_EQ(opened.reader->Error(), "");
+}
+
+TEST(RecordingReader, ReadsFlacAndOggWhole) {
+    ScratchFolder folder;
+    const int formats[] = {SF_FORMAT_FLAC | SF_FORMAT_PCM_16, SF_FORMAT_OGG | SF_FORMAT_VORBIS};
+    for (int format : formats) {
+        const std::string path = WriteAudio(folder, format == formats[0] ? "a.flac" : "a.ogg",
+                                            format, 8000, 1, Sine(16000, 1));
+        RecordingOpening opened = OpenRecording(path);
+        ASSERT_TRUE(opened.reader) << opened.error;
+        EXPECT_EQ(ReadAll(*opened.reader).size(), 16000U) << path;
+        EXPECT_EQ(opened.reader->Error(), "") << path;
+    }
+}
+
+TEST(RecordingReader, TextIsNotARecording) {
+    ScratchFolder folder;
+    const std::string path = folder.Write("pass.wav", "SEL01C9868C0001E25E00031F\n");
+    const RecordingOpening opened = OpenRecording(path);
+    EXPECT_FALSE(opened.reader);
+    EXPECT_NE(opened.error.find(path), std::string::npos);
+    EXPECT_NE(opened.error.find("not an audio recording"), std::string::npos) << opened.error;
+}
+
+TEST(RecordingReader, DamagedHeaderIsNamed) {
+    ScratchFolder folder;
+    const std::string path =
+        folder.Write("broken.wav", std::string("RIFF\x24\x00\x00\x00WAVEjunkjunkjunk", 24));
+    const RecordingOpening opened = OpenRecording(path);
+    EXPECT_FALSE(opened.reader);
+    EXPECT_NE(opened.error.find(path + ": cannot read this recording"), std::string::npos)
+        << opened.error;
+}
+
+TEST(RecordingReader, TruncatedRecordingEndsWithAnErrorNotAsComplete) {
+    ScratchFolder folder;
+    const std::string wav =
+        WriteAudio(folder, "cut.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, Sine(8000, 1));
+    const std::string flac =
+        WriteAudio(folder, "cut.flac", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 8000, 1, Sine(16000, 1));
+    for (const std::string& path : {wav, flac}) {
+        Truncate(path);
+        RecordingOpening opened = OpenRecording(path);
+        ASSERT_TRUE(opened.reader) << opened.error;
+        ReadAll(*opened.reader);
+        EXPECT_NE(opened.reader->Error().find(path + ": the recording is truncated"),
+                  std::string::npos)
+            << opened.reader->Error();
+    }
+}
+
+TEST(RecordingReader, StartTimeComesFromTheBroadcastWaveHeader) {
+    ScratchFolder folder;
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, "2026-11-14", 10);
+    std::memcpy(bext.origination_time, "10:20:30", 8);
+    const std::string stamped = WriteAudio(folder, "stamped.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16,
+                                           8000, 1, Sine(800, 1), &bext);
+    const std::string plain =
+        WriteAudio(folder, "plain.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, Sine(800, 1));
+    const RecordingOpening with_time = OpenRecording(stamped);
+    ASSERT_TRUE(with_time.reader) << with_time.error;
+    ASSERT_TRUE(with_time.reader->StartTime());
+    EXPECT_EQ(FormatUtc(*with_time.reader->StartTime()), "2026-11-14T10:20:30Z");
+    const RecordingOpening without = OpenRecording(plain);
+    ASSERT_TRUE(without.reader) << without.error;
+    EXPECT_FALSE(without.reader->StartTime());
+}
+
+}  // namespace
+}  // namespace selvano
