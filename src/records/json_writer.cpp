@@ -110,7 +110,31 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
             separator = ",";
         }
     }
-    out += "]}\n";
+    out += "],\"";
+    out += kRecordingTimeKey;
+    out += "\":";
+    if (frame.recordingSeconds) {
+        AppendNumber(out, [&](char* p) { return numbers_.Put(p, *frame.recordingSeconds); });
+    } else {
+        out += "null";
+    }
+    out += ",\"";
+    out += kReceivedUtcKey;
+    out += "\":";
+    if (frame.receivedUtc) {
+        AppendJsonString(out, FormatReceptionTime(*frame.receivedUtc));
+    } else {
+        out += "null";
+    }
+    out += ",\"";
+    out += kLowestConfidenceKey;
+    out += "\":";
+    if (frame.lowestConfidence) {
+        AppendNumber(out, [&](char* p) { return PutConfidence(p, *frame.lowestConfidence); });
+    } else {
+        out += "null";
+    }
+    out += "}\n";
 }
 
 }  // namespace selvano

@@ -27,6 +27,7 @@ namespace selvano {
 
 class FileDialogs;
 class MessageBoxes;
+class RecordingOpener;
 struct DecodeSummary;
 
 class Form1 : public QMainWindow {
@@ -73,6 +74,7 @@ class Form1 : public QMainWindow {
     WindowScreenshotReport screenshotReport_;
     ScreenshotExporter screenshots_;
     LogCommands logCommands_;
+    RecordingOpener* recordings_;  // a child of the window
 };
 
 }  // namespace selvano

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "scratch_folder.h"
+#include "common/scratch_folder.h"
 
 namespace selvano {
 namespace {
