@@ -62,6 +62,27 @@ std::optional<ReceptionTime> UtcTimeNamed(const std::string& text) {
     return ReceptionTime(*time);
 }
 
+// Whether argument is the long option name (as "--name value" or "--name=value") or its
+// short form.
+bool IsOption(const std::string& argument, std::string_view name, std::string_view shortName = {}) {
+    return argument == name || (!shortName.empty() && argument == shortName) ||
+           (argument.starts_with(name) && argument.size() > name.size() &&
+            argument[name.size()] == '=');
+}
+
+// The value of the option at arguments[i], after its "=" or as the next argument (then i
+// moves on to it); nothing when it has none.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i) {
+    const std::string& argument = arguments[i];
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+        return argument.substr(equals + 1);
+    }
+    if (i + 1 < arguments.size()) {
+        return arguments[++i];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments) {
@@ -77,35 +98,26 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
-        } else if (argument == "-f" || argument == "--format" ||
-                   argument.starts_with("--format=")) {
-            std::string name;
-            if (argument.starts_with("--format=")) {
-                name = argument.substr(9);
-            } else if (i + 1 < arguments.size()) {
-                name = arguments[++i];
-            } else {
+        } else if (IsOption(argument, "--format", "-f")) {
+            const auto name = OptionValue(arguments, i);
+            if (!name) {
                 return Failure("option '" + argument + "' needs a format: csv, table or json");
             }
-            const auto format = FormatNamed(name);
+            const auto format = FormatNamed(*name);
             if (!format) {
-                return Failure("unknown format '" + name + "': choose csv, table or json");
+                return Failure("unknown format '" + *name + "': choose csv, table or json");
             }
             options.format = *format;
         } else if (argument == "--heard") {
             options.heard = true;
-        } else if (argument == "--start-time" || argument.starts_with("--start-time=")) {
-            std::string text;
-            if (argument.starts_with("--start-time=")) {
-                text = argument.substr(13);
-            } else if (i + 1 < arguments.size()) {
-                text = arguments[++i];
-            } else {
+        } else if (IsOption(argument, "--start-time")) {
+            const auto text = OptionValue(arguments, i);
+            if (!text) {
                 return Failure("option '--start-time' needs a time such as 2026-11-14T18:37:00Z");
             }
-            options.startTime = UtcTimeNamed(text);
+            options.startTime = UtcTimeNamed(*text);
             if (!options.startTime) {
-                return Failure("start time '" + text +
+                return Failure("start time '" + *text +
                                "' is not a UTC time such as 2026-11-14T18:37:00Z");
             }
         } else if (argument == "--follow") {

@@ -110,29 +110,22 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
             separator = ",";
         }
     }
-    out += "],\"";
-    out += kRecordingTimeKey;
-    out += "\":";
-    if (frame.recordingSeconds) {
+    out += ']';
+    // ,"key": then the value, or null where the input does not know it.
+    const auto appendKey = [&](std::string_view key, bool known) {
+        out += ",\"";
+        out += key;
+        out += known ? "\":" : "\":null";
+        return known;
+    };
+    if (appendKey(kRecordingTimeKey, frame.recordingSeconds.has_value())) {
         AppendNumber(out, [&](char* p) { return numbers_.Put(p, *frame.recordingSeconds); });
-    } else {
-        out += "null";
     }
-    out += ",\"";
-    out += kReceivedUtcKey;
-    out += "\":";
-    if (frame.receivedUtc) {
+    if (appendKey(kReceivedUtcKey, frame.receivedUtc.has_value())) {
         AppendJsonString(out, FormatReceptionTime(*frame.receivedUtc));
-    } else {
-        out += "null";
     }
-    out += ",\"";
-    out += kLowestConfidenceKey;
-    out += "\":";
-    if (frame.lowestConfidence) {
+    if (appendKey(kLowestConfidenceKey, frame.lowestConfidence.has_value())) {
         AppendNumber(out, [&](char* p) { return PutConfidence(p, *frame.lowestConfidence); });
-    } else {
-        out += "null";
     }
     out += "}\n";
 }
