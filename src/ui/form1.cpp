@@ -74,6 +74,8 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
             [this] { recordings_->ChooseAndOpen(); });
+    connect(recordings_, &RecordingOpener::Replacing, this,
+            [this](const QString& path) { logCommands_.TextComesFrom(path); });
     connect(ui_->MenuFileFollow, &QAction::triggered, this,
             [this](bool checked) { logCommands_.Follow(checked); });
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,

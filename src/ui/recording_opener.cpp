@@ -113,6 +113,7 @@ void RecordingOpener::Conclude() {
     progress_->deleteLater();
     progress_ = nullptr;
     const std::shared_ptr<Hearing> hearing = std::move(hearing_);
+    const QString path = QFile::decodeName(QByteArray::fromStdString(hearing->path));
 
     // A Cancel clicked while the last block was heard still leaves the box as it was.
     if (hearing->cancel || hearing->result.end == HearingEnd::Cancelled) {
@@ -125,6 +126,7 @@ void RecordingOpener::Conclude() {
         emit Finished();
         return;
     }
+    emit Replacing(path);
     ShowHeard(hearing->lines);
     emit Finished();
 }

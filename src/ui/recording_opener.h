@@ -60,6 +60,8 @@ class RecordingOpener : public QObject {
     void MarkHeardUncertainly(TelemetryState& telemetry) const;
 
   signals:
+    // The heard text of the recording at path is about to replace the input box.
+    void Replacing(const QString& path);
     // The share of the recording read, in thousandths, as the progress dialog shows it.
     void Progressed(int permille);
     // The hearing is over: the box replaced, an error told, or cancelled.

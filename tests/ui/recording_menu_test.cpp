@@ -69,6 +69,16 @@ TEST_F(RecordingMenu, HeardTextReplacesTheBoxAndIsDecoded) {
     EXPECT_TRUE(Text8()->toPlainText().contains(QStringLiteral("\nHK DE SELVANO2\n")));
     EXPECT_EQ(state.telemetry.FrameCount, static_cast<int>(pass.frames.size()));
     EXPECT_EQ(Text2()->text(), QStringLiteral("#1 / %1").arg(pass.frames.size()));
+
+    // The exported frames name the recording they came from.
+    const QString csv = folder.filePath("pass.csv");
+    fileDialogs.answers.push_back(csv);
+    Control<QAction>(QStringLiteral("MenuFileExportCsv"))->trigger();
+    const std::string rows = ReadFile(csv);
+    EXPECT_NE(rows.find("\n" + folder.filePath("pass.wav").toStdString() + ",1,1," +
+                        pass.frames.front() + ","),
+              std::string::npos)
+        << rows;
 }
 
 TEST_F(RecordingMenu, CancelPartWayLeavesTheTextAsItWas) {
