@@ -1,10 +1,12 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -368,6 +370,30 @@ TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
     std::snprintf(expected, sizeof expected, "2026-11-14T18:37:%02lld.%03lldZ", ms / 1000,
                   ms % 1000);
     EXPECT_EQ(rows[0][15], expected);
+}
+
+TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
+    const std::string path = (dir_ / "stamped.wav").string();
+    SF_INFO info{};
+    info.samplerate = selvano::testing_support::kShortPassRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, "2026-11-14", 10);
+    std::memcpy(bext.origination_time, "18:37:00", 8);
+    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
+    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
+    sf_close(file);
+
+    const auto stamped = Rows(Cli({path}).out);
+    ASSERT_FALSE(stamped.empty());
+    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:0")) << stamped[0][15];
+    // The option wins over the metadata.
+    const auto given = Rows(Cli({"--start-time=2026-11-15T00:00:00Z", path}).out);
+    ASSERT_FALSE(given.empty());
+    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:0")) << given[0][15];
 }
 
 TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {
