@@ -2,24 +2,34 @@
 
 #include <optional>
 
+#include "audio/recording_start_time.h"
+
 namespace selvano::cli {
 
 const char* const kUsage =
-    "Usage: selvano-cli [--format csv|table|json] [FILE ...]\n"
+    "Usage: selvano-cli [--format csv|table|json] [--start-time T] [FILE ...]\n"
+    "       selvano-cli --heard FILE ...\n"
     "       selvano-cli [--format csv|table|json] --follow FILE\n"
-    "Decodes the frame lines of SELVANO-II CW beacon logs.\n"
+    "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
     "\n"
-    "With no FILE, or when FILE is -, reads standard input.\n"
+    "With no FILE, or when FILE is -, reads standard input, always as text.\n"
+    "A FILE whose content is audio (WAV, FLAC, Ogg, ...) is heard by the CW receiver.\n"
     "\n"
     "  -f, --format FORMAT  csv (default): a header row, then one row per frame\n"
     "                       json: one JSON object per line and frame\n"
     "                       table: aligned columns with units, as the window shows them\n"
     "      --follow FILE    decode FILE, then keep decoding the lines appended to it\n"
     "                       until interrupted (Ctrl+C), like tail -f\n"
+    "      --heard          write the text heard in recordings, a line per line the\n"
+    "                       receiver decoded, instead of frames\n"
+    "      --start-time T   when the recordings started, in UTC, as\n"
+    "                       2026-11-14T18:37:00Z, for the received_utc column;\n"
+    "                       otherwise a start time in a recording's metadata is used\n"
     "  -h, --help           show this help and exit\n"
     "      --version        show the version and exit\n"
     "\n"
-    "A field that cannot be decoded is left empty (csv, table) or null (json).\n"
+    "A field that cannot be decoded is left empty (csv, table) or null (json);\n"
+    "so are recording_time_s, received_utc and lowest_confidence where unknown.\n"
     "Exit status: 0 when every input was read, 1 when one could not be read,\n"
     "2 on a usage error.\n";
 
@@ -39,6 +49,40 @@ Unexpected<std::string> Failure(std::string error) {
     return Unexpected(std::move(error));
 }
 
+// Only the one unambiguous form: a date, "T", a time of day and "Z".
+std::optional<ReceptionTime> UtcTimeNamed(const std::string& text) {
+    constexpr std::size_t kLength = 20;  // 2026-11-14T18:37:00Z
+    if (text.size() != kLength || text[10] != 'T' || text.back() != 'Z' || text[13] != ':') {
+        return std::nullopt;
+    }
+    const auto time = ParseRecordingTime(text);
+    if (!time) {
+        return std::nullopt;
+    }
+    return ReceptionTime(*time);
+}
+
+// Whether argument is the long option name (as "--name value" or "--name=value") or its
+// short form.
+bool IsOption(const std::string& argument, std::string_view name, std::string_view shortName = {}) {
+    return argument == name || (!shortName.empty() && argument == shortName) ||
+           (argument.starts_with(name) && argument.size() > name.size() &&
+            argument[name.size()] == '=');
+}
+
+// The value of the option at arguments[i], after its "=" or as the next argument (then i
+// moves on to it); nothing when it has none.
+std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i) {
+    const std::string& argument = arguments[i];
+    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+        return argument.substr(equals + 1);
+    }
+    if (i + 1 < arguments.size()) {
+        return arguments[++i];
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments) {
@@ -54,21 +98,28 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             options.help = true;
         } else if (argument == "--version") {
             options.version = true;
-        } else if (argument == "-f" || argument == "--format" ||
-                   argument.starts_with("--format=")) {
-            std::string name;
-            if (argument.starts_with("--format=")) {
-                name = argument.substr(9);
-            } else if (i + 1 < arguments.size()) {
-                name = arguments[++i];
-            } else {
+        } else if (IsOption(argument, "--format", "-f")) {
+            const auto name = OptionValue(arguments, i);
+            if (!name) {
                 return Failure("option '" + argument + "' needs a format: csv, table or json");
             }
-            const auto format = FormatNamed(name);
+            const auto format = FormatNamed(*name);
             if (!format) {
-                return Failure("unknown format '" + name + "': choose csv, table or json");
+                return Failure("unknown format '" + *name + "': choose csv, table or json");
             }
             options.format = *format;
+        } else if (argument == "--heard") {
+            options.heard = true;
+        } else if (IsOption(argument, "--start-time")) {
+            const auto text = OptionValue(arguments, i);
+            if (!text) {
+                return Failure("option '--start-time' needs a time such as 2026-11-14T18:37:00Z");
+            }
+            options.startTime = UtcTimeNamed(*text);
+            if (!options.startTime) {
+                return Failure("start time '" + *text +
+                               "' is not a UTC time such as 2026-11-14T18:37:00Z");
+            }
         } else if (argument == "--follow") {
             if (i + 1 >= arguments.size()) {
                 return Failure("option '--follow' needs the file to follow");
@@ -78,7 +129,14 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             return Failure("unknown option '" + argument + "'");
         }
     }
+    if (options.heard && options.startTime) {
+        return Failure("--heard writes text, which has no times: leave out --start-time");
+    }
     if (!options.follow.empty()) {
+        if (options.heard || options.startTime) {
+            return Failure(
+                "--follow reads a text log: --heard and --start-time are for recordings");
+        }
         if (!options.inputs.empty()) {
             return Failure("--follow takes one file and no other input");
         }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/expected.h"
 #include "records/frame_writer.h"
+#include "records/reception_time.h"
 
 namespace selvano::cli {
 
@@ -12,6 +14,9 @@ struct CliOptions {
     OutputFormat format = OutputFormat::Csv;
     std::vector<std::string> inputs;  // "-" is standard input
     std::string follow;               // the log to follow, when set
+    bool heard = false;               // write what recordings hold as text, not frames
+    // When the recordings started, given by the user: it wins over their metadata.
+    std::optional<ReceptionTime> startTime;
     bool help = false;
     bool version = false;
 };

@@ -8,10 +8,14 @@
 #include <chrono>
 #include <thread>
 
+#include "audio/audio_signature.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/log_follow.h"
 #include "cli/stream_decode.h"
+#ifdef SELVANO_WITH_RECORDINGS
+#include "cli/recording_decode.h"
+#endif
 
 namespace {
 
@@ -51,7 +55,9 @@ int main(int argc, char** argv) {
     OutputBuffer out(stdout);
     const auto writer = MakeFrameWriter(
         options.format, options.follow.empty() ? options.inputs : std::vector{options.follow});
-    writer->Begin(out.Text());
+    if (!options.heard) {
+        writer->Begin(out.Text());
+    }
     LogDecoder decoder(*writer, out);
 
     if (!options.follow.empty()) {
@@ -67,6 +73,30 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& name : options.inputs) {
         const bool isStdin = name == "-";
+        if (!isStdin && IsAudioFile(name)) {
+#ifdef SELVANO_WITH_RECORDINGS
+            const std::string error = options.heard
+                                          ? WriteHeardText(name, out)
+                                          : DecodeRecording(name, decoder, options.startTime);
+            if (!error.empty()) {
+                out.Flush();  // the frames heard before the failure come before the message
+                Complain(error);
+                status = 1;
+            }
+#else
+            Complain(
+                "cannot hear the recording '" + name +
+                "': this build of selvano-cli reads no audio (it was built without libsndfile)");
+            status = 1;
+#endif
+            continue;
+        }
+        if (options.heard) {
+            Complain("'" + name +
+                     "' is text, not a recording: --heard writes what recordings hold");
+            status = 1;
+            continue;
+        }
         std::FILE* stream = isStdin ? stdin : OpenInput(name);
         if (stream == nullptr) {
             Complain(CannotRead(name, errno));

@@ -1,6 +1,7 @@
 #include "decoder/copy_errors.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "decoder/digits.h"
 #include "decoder/utf8.h"
@@ -42,6 +43,12 @@ std::optional<std::string> SuspectNote(const FrameRecord& frame, const FrameFiel
                     ? "not a decimal digit"
                     : (field.length == 1 ? "not a hexadecimal digit" : "not a hexadecimal number");
             return "received \"" + ReceivedText(frame.RawText, field) + "\", " + expected;
+        }
+        case SuspectReason::HeardUncertainly: {
+            const auto percent =
+                static_cast<int>(std::lround(frame.suspect.HeardConfidence(field.slot) * 100));
+            return "heard uncertainly (\"" + ReceivedText(frame.RawText, field) + "\", " +
+                   std::to_string(percent) + " %)";
         }
     }
     return std::nullopt;

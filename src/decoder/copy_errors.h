@@ -16,7 +16,7 @@ namespace selvano {
 bool HoldsNoDigit(std::string_view fieldText, const FrameField& field);
 
 // Why the field of the frame is suspect, quoting it as received (received "8T", not a
-// hexadecimal number), or nothing when it is not.
+// hexadecimal number; heard uncertainly ("87", 31 %)), or nothing when it is not.
 std::optional<std::string> SuspectNote(const FrameRecord& frame, const FrameField& field);
 
 }  // namespace selvano

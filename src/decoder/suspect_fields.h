@@ -16,6 +16,9 @@ enum class SuspectReason : std::uint8_t {
     // A character that the field's conversion takes as no digit: a dash heard where a
     // digit was sent turns a hexadecimal digit into a letter such as T, N or O.
     NotADigit,
+    // Every character is a digit, but a receiver heard one of them so faintly or so
+    // ambiguously that another character may have been sent.
+    HeardUncertainly,
 };
 
 // The reason of each channel's field, by slot. A source that knows more about how a
@@ -24,7 +27,14 @@ enum class SuspectReason : std::uint8_t {
 class SuspectFields {
   public:
     void Mark(int slot, SuspectReason reason) { reasons_[Index(slot)] = reason; }
+    // HeardUncertainly, with the confidence of the field's least sure character (0..1).
+    void MarkHeardUncertainly(int slot, float confidence) {
+        reasons_[Index(slot)] = SuspectReason::HeardUncertainly;
+        confidences_[Index(slot)] = confidence;
+    }
     SuspectReason Reason(int slot) const { return reasons_[Index(slot)]; }
+    // The confidence given with HeardUncertainly; meaningless for the other reasons.
+    float HeardConfidence(int slot) const { return confidences_[Index(slot)]; }
     bool Test(int slot) const { return Reason(slot) != SuspectReason::None; }
 
     // The suspect slots as bits, slot 0 the lowest.
@@ -39,6 +49,7 @@ class SuspectFields {
   private:
     static constexpr std::size_t Index(int slot) { return static_cast<std::size_t>(slot); }
     std::array<SuspectReason, kChannelCount> reasons_{};
+    std::array<float, kChannelCount> confidences_{};
 };
 
 }  // namespace selvano

@@ -51,13 +51,20 @@ void CsvWriter::Begin(std::string& out) {
         out += ',';
         out += key;
     }
-    out += ",suspect\n";
+    out += ",suspect,";
+    out += kRecordingTimeKey;
+    out += ',';
+    out += kReceivedUtcKey;
+    out += ',';
+    out += kLowestConfidenceKey;
+    out += '\n';
 }
 
 void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
     const std::size_t room = MaxCsvField(frame.file) + MaxCsvField(frame.raw) +
                              2 * (kMaxCountText + 1) +
-                             kFrameFields.size() * (kMaxNumberText + kMaxKeyText + 2) + 2;
+                             kFrameFields.size() * (kMaxNumberText + kMaxKeyText + 2) +
+                             2 * kMaxNumberText + kMaxReceptionTimeText + 6;
     RowSpace space(out, room);
     char* p = PutCsvField(space.Begin(), frame.file);
     *p++ = ',';
@@ -83,6 +90,19 @@ void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
             p = std::copy(key.begin(), key.end(), p);
             first = false;
         }
+    }
+    *p++ = ',';
+    if (frame.recordingSeconds) {
+        p = numbers_.Put(p, *frame.recordingSeconds);
+    }
+    *p++ = ',';
+    if (frame.receivedUtc) {
+        const std::string utc = FormatReceptionTime(*frame.receivedUtc);
+        p = std::copy(utc.begin(), utc.end(), p);
+    }
+    *p++ = ',';
+    if (frame.lowestConfidence) {
+        p = PutConfidence(p, *frame.lowestConfidence);
     }
     *p++ = '\n';
     space.Finish(p);

@@ -12,6 +12,13 @@ namespace selvano {
 
 enum class OutputFormat { Csv, Json, Table };
 
+// The columns after `suspect`, in order, as the CSV header and the JSON keys name them:
+// where the frame starts in a recording, when it was received, and how surely its least
+// sure character was heard. Each is empty where the input does not know it.
+inline constexpr std::string_view kRecordingTimeKey = "recording_time_s";
+inline constexpr std::string_view kReceivedUtcKey = "received_utc";
+inline constexpr std::string_view kLowestConfidenceKey = "lowest_confidence";
+
 // Writes decoded frames in one output format.
 class FrameWriter {
   public:

@@ -110,7 +110,24 @@ void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
             separator = ",";
         }
     }
-    out += "]}\n";
+    out += ']';
+    // ,"key": then the value, or null where the input does not know it.
+    const auto appendKey = [&](std::string_view key, bool known) {
+        out += ",\"";
+        out += key;
+        out += known ? "\":" : "\":null";
+        return known;
+    };
+    if (appendKey(kRecordingTimeKey, frame.recordingSeconds.has_value())) {
+        AppendNumber(out, [&](char* p) { return numbers_.Put(p, *frame.recordingSeconds); });
+    }
+    if (appendKey(kReceivedUtcKey, frame.receivedUtc.has_value())) {
+        AppendJsonString(out, FormatReceptionTime(*frame.receivedUtc));
+    }
+    if (appendKey(kLowestConfidenceKey, frame.lowestConfidence.has_value())) {
+        AppendNumber(out, [&](char* p) { return PutConfidence(p, *frame.lowestConfidence); });
+    }
+    out += "}\n";
 }
 
 }  // namespace selvano

@@ -16,8 +16,10 @@ class LogDecoder {
   public:
     LogDecoder(FrameWriter& writer, OutputBuffer& out) : writer_(writer), out_(out) {}
 
-    // Decodes one line of the input called name.
-    void DecodeLine(std::string_view line, std::string_view name, std::uint64_t lineNumber);
+    // Decodes one line of the input called name. A frame heard from audio gets its fields
+    // heard uncertainly marked suspect, beside those holding no digit.
+    void DecodeLine(std::string_view line, std::string_view name, std::uint64_t lineNumber,
+                    const LineOrigin& origin = {});
 
     // Frames decoded so far in the run.
     std::uint64_t FrameCount() const { return frameCount_; }

@@ -20,6 +20,12 @@ inline char* PutCount(char* p, std::uint64_t count) {
     return std::to_chars(p, p + kMaxCountText, count).ptr;
 }
 
+// Writes a confidence (0..1) as the shortest text that reads back as the same float; returns
+// the end.
+inline char* PutConfidence(char* p, float confidence) {
+    return std::to_chars(p, p + kMaxNumberText, confidence).ptr;
+}
+
 // Remembers the exact text of recently written numbers. Logs repeat the same few hundred
 // channel values over and over, and finding the shortest text of a double is the costliest
 // step of writing a frame; the text is the same whether it comes from here or anew.

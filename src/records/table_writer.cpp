@@ -1,6 +1,7 @@
 #include "records/table_writer.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "decoder/frame_format.h"
 #include "decoder/utf8.h"
@@ -16,6 +17,16 @@ constexpr std::size_t kValueWidth = 12;
 constexpr std::string_view kSuspectMark = "?";
 constexpr std::size_t kCountWidth = 7;
 constexpr std::string_view kColumnGap = "  ";
+// The columns after the channels, blank where the input does not know them.
+constexpr std::string_view kRecordingTimeCaption = "Time [s]";
+constexpr std::string_view kReceivedUtcCaption = "Received (UTC)";
+constexpr std::string_view kConfidenceCaption = "Conf";
+
+std::string Fixed(double value, int decimals) {
+    char text[64];
+    const int length = std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return std::string(text, static_cast<std::size_t>(length));
+}
 
 std::size_t DisplayWidth(std::string_view text) {
     std::size_t width = 0;
@@ -41,6 +52,9 @@ TableWriter::TableWriter(const std::vector<std::string>& inputNames)
         const std::size_t width = std::max(kValueWidth, header.size());
         columns_.push_back({std::move(header), width});
     }
+    columns_.push_back({std::string(kRecordingTimeCaption), kRecordingTimeCaption.size()});
+    columns_.push_back({std::string(kReceivedUtcCaption), kMaxReceptionTimeText});
+    columns_.push_back({std::string(kConfidenceCaption), kConfidenceCaption.size()});
 }
 
 void TableWriter::AppendCell(std::string& out, std::size_t column, std::string_view text) const {
@@ -85,7 +99,14 @@ void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
         }
         AppendCell(out, column++, text);
     }
-    // Cells are padded on the left, so a row never ends in spaces.
+    AppendCell(out, column++, frame.recordingSeconds ? Fixed(*frame.recordingSeconds, 1) : "");
+    AppendCell(out, column++,
+               frame.receivedUtc ? FormatReceptionTime(*frame.receivedUtc) : std::string());
+    AppendCell(out, column++, frame.lowestConfidence ? Fixed(*frame.lowestConfidence, 2) : "");
+    // Cells are padded on the left; blank cells at the end leave no spaces behind.
+    while (out.ends_with(' ')) {
+        out.pop_back();
+    }
     out += '\n';
 }
 

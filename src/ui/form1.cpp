@@ -12,6 +12,7 @@
 #include "ui/message_boxes.h"
 #include "ui/position_box_fit.h"
 #include "ui/program_pictures.h"
+#include "ui/recording_opener.h"
 #include "ui/text_box_lines.h"
 #include "ui/window_fonts.h"
 #include "ui/window_memory.h"
@@ -68,7 +69,9 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                             recentFiles_.Add(path);
                             title_.NameLog(path);
                         }}),
-      windowMemory_(new WindowMemory(settings, this)) {
+      windowMemory_(new WindowMemory(settings, this)),
+      recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
+                                      {.window = this, .input = ui_->Text8}, this)) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -81,6 +84,10 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     connect(this, &Form1::Decoded, this,
             [this](int frameCount) { logCommands_.AfterDecode(frameCount); });
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
+    connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
+            [this] { recordings_->ChooseAndOpen(); });
+    connect(recordings_, &RecordingOpener::Replacing, this,
+            [this](const QString& path) { logCommands_.TextComesFrom(path); });
     connect(ui_->MenuFileFollow, &QAction::triggered, this,
             [this](bool checked) { logCommands_.Follow(checked); });
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
@@ -166,6 +173,7 @@ void Form1::ApplyFonts() {
 
 void Form1::DecodeText() {
     const DecodeSummary summary = selvano::DecodeText(TextBoxLines(*ui_->Text8), state_.telemetry);
+    recordings_->MarkHeardUncertainly(state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());

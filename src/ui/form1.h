@@ -33,6 +33,7 @@ namespace selvano {
 class FileDialogs;
 class MessageBoxes;
 class WindowMemory;
+class RecordingOpener;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -85,7 +86,8 @@ class Form1 : public QMainWindow {
     WindowTitle title_;
     RecentFiles recentFiles_;
     LogCommands logCommands_;
-    WindowMemory* windowMemory_;  // a child of the window
+    WindowMemory* windowMemory_;   // a child of the window
+    RecordingOpener* recordings_;  // a child of the window
 };
 
 }  // namespace selvano

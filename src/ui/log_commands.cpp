@@ -86,6 +86,11 @@ void LogCommands::ExportCsv() {
             .arg(QFileInfo(path).fileName()));
 }
 
+void LogCommands::TextComesFrom(const QString& path) {
+    follow_->Stop();
+    source_ = path;
+}
+
 void LogCommands::AfterDecode(int frameCount) {
     follow_->AfterDecode(frameCount);
 }

@@ -54,6 +54,10 @@ class LogCommands {
     // line tells how many frames were written; a failure is told in a message box.
     void ExportCsv();
 
+    // The text of the input box is about to be replaced by one read from path (a recording
+    // heard): following stops, and path is where the text came from.
+    void TextComesFrom(const QString& path);
+
     // After every decode of the input box, with the frames it found.
     void AfterDecode(int frameCount);
 

@@ -1,9 +1,12 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,7 @@
 
 #include "common/reference_frame.h"
 #include "common/scratch_folder.h"
+#include "common/wav_file.h"
 
 namespace {
 
@@ -20,7 +24,11 @@ namespace fs = std::filesystem;
 const std::string& kFrame = selvano::testing_support::kReferenceFrame;
 const std::string kHeader =
     "file,line,frame,raw,data_type,mode,battery_voltage_v,battery_current_ma,battery_temp_c,"
-    "bobc_time_s,fuse,abnormality_status,abnormality_counter,suspect";
+    "bobc_time_s,fuse,abnormality_status,abnormality_counter,suspect,recording_time_s,"
+    "received_utc,lowest_confidence";
+// The end of a JSON object of a frame read from text, which knows none of these.
+const std::string kNoOrigin =
+    ",\"recording_time_s\":null,\"received_utc\":null,\"lowest_confidence\":null}";
 
 using selvano::testing_support::FrameWith;
 
@@ -99,7 +107,7 @@ TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kHeader);
     const auto cells = SplitCsvRow(lines[1]);
-    ASSERT_EQ(cells.size(), 14u);
+    ASSERT_EQ(cells.size(), 17u);
     EXPECT_EQ(cells[0], path);
     EXPECT_EQ(cells[1], "3");
     EXPECT_EQ(cells[2], "1");
@@ -113,7 +121,9 @@ TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
     EXPECT_EQ(cells[10], "1");
     EXPECT_EQ(cells[11], "15");
     EXPECT_EQ(cells[12], "10");
-    EXPECT_EQ(cells[13], "");
+    for (std::size_t empty = 13; empty < 17; ++empty) {
+        EXPECT_EQ(cells[empty], "") << empty;
+    }
 }
 
 TEST_F(CliTest, SuspectColumnNamesTheFieldsWithCopyErrors) {
@@ -122,14 +132,15 @@ TEST_F(CliTest, SuspectColumnNamesTheFieldsWithCopyErrors) {
     const std::string path = File("suspect.txt", kFrame + "\n" + line + "\n");
     const auto csv = SplitLines(Cli({path}).out);
     ASSERT_EQ(csv.size(), 3u);
-    EXPECT_EQ(SplitCsvRow(csv[1]).back(), "");
-    EXPECT_EQ(SplitCsvRow(csv[2]).back(), "mode;battery_current_ma;bobc_time_s");
+    EXPECT_EQ(SplitCsvRow(csv[1])[13], "");
+    EXPECT_EQ(SplitCsvRow(csv[2])[13], "mode;battery_current_ma;bobc_time_s");
 
     const auto json = SplitLines(Cli({"--format", "json", path}).out);
     ASSERT_EQ(json.size(), 2u);
-    EXPECT_NE(json[0].find(",\"suspect\":[]}"), std::string::npos);
-    EXPECT_NE(json[1].find(",\"suspect\":[\"mode\",\"battery_current_ma\",\"bobc_time_s\"]}"),
-              std::string::npos);
+    EXPECT_NE(json[0].find(",\"suspect\":[]" + kNoOrigin), std::string::npos);
+    EXPECT_NE(
+        json[1].find(",\"suspect\":[\"mode\",\"battery_current_ma\",\"bobc_time_s\"]" + kNoOrigin),
+        std::string::npos);
 
     const auto table = SplitLines(Cli({"--format", "table", path}).out);
     ASSERT_EQ(table.size(), 3u);
@@ -224,7 +235,8 @@ TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
                            0),
               0u);
     EXPECT_NE(object.find(",\"bobc_time_s\":123456,\"fuse\":1,\"abnormality_status\":15,"
-                          "\"abnormality_counter\":10,\"suspect\":[\"data_type\"]}"),
+                          "\"abnormality_counter\":10,\"suspect\":[\"data_type\"]" +
+                          kNoOrigin),
               std::string::npos);
 }
 
@@ -247,7 +259,8 @@ TEST_F(CliTest, TableShowsTheWindowTextsUnderHeadersWithUnits) {
     const std::vector<std::string> expected{"1",     "1",      "HK",   "SAFE", "4.00",     "8.17",
                                             "24.90", "123456", "FUSE", "WKD",  "00001111", "10"};
     EXPECT_EQ(words, expected);
-    EXPECT_EQ(lines[1].size(), lines[0].size());         // columns line up with the header
+    // Columns line up with the header; the blank cells of a recording's columns end no row.
+    EXPECT_EQ(lines[1].size(), lines[0].find("  Time [s]"));
     EXPECT_NE(lines[2].find(" 3 "), std::string::npos);  // a data type the window has no word for
 }
 
@@ -299,6 +312,160 @@ TEST_F(CliTest, HelpAndVersion) {
     const CliResult version = Cli({"--version"});
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out, "selvano-cli 1.0\n");
+}
+
+// Recordings: the short synthesized pass written as a WAV file.
+class CliRecordingTest : public CliTest {
+  protected:
+    std::string Recording(const std::string& name, std::size_t keep = std::string::npos) {
+        const std::string bytes = selvano::testing_support::WavBytes(
+            pass.samples, selvano::testing_support::kShortPassRate);
+        return File(name, bytes.substr(0, keep));
+    }
+
+    // The CSV rows below the header, as cells.
+    static std::vector<std::vector<std::string>> Rows(const std::string& out) {
+        std::vector<std::vector<std::string>> rows;
+        const auto lines = SplitLines(out);
+        for (std::size_t i = 1; i < lines.size(); ++i) {
+            rows.push_back(SplitCsvRow(lines[i]));
+        }
+        return rows;
+    }
+
+    const selvano::SynthesizedPass pass = selvano::testing_support::ShortPass();
+};
+
+TEST_F(CliRecordingTest, RecordingGivesItsFramesWithTimeAndConfidence) {
+    const std::string path = Recording("pass.wav");
+    const CliResult run = Cli({path});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(SplitLines(run.out).front(), kHeader);
+    const auto rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), pass.frames.size());
+    double previous = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].size(), 17u);
+        EXPECT_EQ(rows[i][0], path);
+        EXPECT_EQ(rows[i][3], pass.frames[i]);
+        const double start = std::stod(rows[i][14]);
+        EXPECT_GT(start, previous);
+        previous = start;
+        EXPECT_EQ(rows[i][15], "");  // no start time known
+        const double confidence = std::stod(rows[i][16]);
+        EXPECT_GT(confidence, 0.5);
+        EXPECT_LE(confidence, 1.0);
+    }
+    // The pass starts after one second of noise.
+    EXPECT_NEAR(std::stod(rows[0][14]), 1.0, 0.1);
+}
+
+TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
+    const CliResult run = Cli({"--start-time", "2026-11-14T18:37:00Z", Recording("pass.wav")});
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto rows = Rows(run.out);
+    ASSERT_FALSE(rows.empty());
+    const long long ms = std::llround(std::stod(rows[0][14]) * 1000);
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "2026-11-14T18:37:%02lld.%03lldZ", ms / 1000,
+                  ms % 1000);
+    EXPECT_EQ(rows[0][15], expected);
+}
+
+TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
+    const std::string path = (dir_ / "stamped.wav").string();
+    SF_INFO info{};
+    info.samplerate = selvano::testing_support::kShortPassRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, "2026-11-14", 10);
+    std::memcpy(bext.origination_time, "18:37:00", 8);
+    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
+    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
+    sf_close(file);
+
+    const auto stamped = Rows(Cli({path}).out);
+    ASSERT_FALSE(stamped.empty());
+    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:0")) << stamped[0][15];
+    // The option wins over the metadata.
+    const auto given = Rows(Cli({"--start-time=2026-11-15T00:00:00Z", path}).out);
+    ASSERT_FALSE(given.empty());
+    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:0")) << given[0][15];
+}
+
+TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {
+    const CliResult heard = Cli({"--heard", Recording("pass.wav")});
+    EXPECT_EQ(heard.status, 0) << heard.err;
+    EXPECT_NE(heard.out.find("\nHK DE SELVANO2\n"), std::string::npos) << heard.out;
+    EXPECT_EQ(heard.out.find("file,"), std::string::npos);  // text, no records
+
+    const auto fromAudio = Rows(Cli({Recording("pass.wav")}).out);
+    const auto fromText = Rows(Cli({File("pass.txt", heard.out)}).out);
+    ASSERT_EQ(fromText.size(), fromAudio.size());
+    for (std::size_t i = 0; i < fromText.size(); ++i) {
+        // Line, frame, raw, the channels: the same; the recording's columns stay empty.
+        EXPECT_EQ(std::vector(fromText[i].begin() + 1, fromText[i].begin() + 13),
+                  std::vector(fromAudio[i].begin() + 1, fromAudio[i].begin() + 13));
+        EXPECT_EQ(fromText[i][14], "");
+    }
+}
+
+struct BadRecording {
+    const char* what;
+    std::string bytes;  // empty: the pass cut after three of its four frames
+    const char* error;
+    bool heardFrames;
+};
+
+class CliBadRecordingTest : public CliRecordingTest,
+                            public testing::WithParamInterface<BadRecording> {};
+
+TEST_P(CliBadRecordingTest, IsNamedWithExitStatusOneAfterTheFramesHeard) {
+    const BadRecording& bad = GetParam();
+    const std::string path = bad.bytes.empty()
+                                 ? Recording("bad.wav", 44 + pass.samples.size() * 2 * 3 / 4)
+                                 : File("bad.wav", bad.bytes);
+    const CliResult run = Cli({path, File("after.txt", kFrame + "\n")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("selvano-cli: " + path + ": " + bad.error), std::string::npos)
+        << run.err;
+    const auto rows = Rows(run.out);
+    ASSERT_FALSE(rows.empty());
+    EXPECT_EQ(rows.back()[3], kFrame);  // the next input is still decoded
+    EXPECT_EQ(rows.size() > 1, bad.heardFrames);
+    if (bad.heardFrames) {
+        EXPECT_EQ(rows.front()[3], pass.frames.front());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CliBadRecordingTest,
+    testing::Values(
+        BadRecording{"header cut short", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16),
+                     "cannot read this recording", false},
+        BadRecording{"data cut short", "", "the recording is truncated or damaged", true}),
+    [](const testing::TestParamInfo<BadRecording>& info) {
+        return info.param.bytes.empty() ? std::string("DataCutShort")
+                                        : std::string("HeaderCutShort");
+    });
+
+TEST_F(CliRecordingTest, HeardNeedsRecordings) {
+    const CliResult run = Cli({"--heard", File("pass.txt", kFrame + "\n")});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("is text, not a recording"), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(CliTest, StartTimeMustBeUtc) {
+    for (const char* time : {"2026-11-14 18:37:00", "2026-11-14T18:37:00",
+                             "2026-11-14T18:37:00+01:00", "2026-02-30T00:00:00Z", "yesterday"}) {
+        const CliResult run = Cli({"--start-time", time, File("pass.txt", kFrame + "\n")});
+        EXPECT_EQ(run.status, 2) << time;
+        EXPECT_NE(run.err.find("is not a UTC time"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/reference_frame.h"
 #include "decoder/frame_line.h"
+#include "decoder/heard_uncertainty.h"
 
 namespace selvano {
 namespace {
@@ -76,6 +78,56 @@ TEST(SuspectFields, AreReplacedByEachDecodeOfTheRecord) {
     double ohms = 0.0;
     DecodeFrameLine(kFrame, record, ohms);
     EXPECT_TRUE(record.suspect.Mask().none());
+}
+
+struct ConfidenceCase {
+    const char* what;
+    std::string line;
+    std::size_t confidences;  // given, one per byte
+    bool matches;
+};
+
+void PrintTo(const ConfidenceCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class FrameLineConfidenceOf : public testing::TestWithParam<ConfidenceCase> {};
+
+TEST_P(FrameLineConfidenceOf, KeepsOnePerCharacterOfTheNormalisedLine) {
+    const ConfidenceCase& c = GetParam();
+    std::vector<float> confidence(c.confidences);
+    for (std::size_t i = 0; i < confidence.size(); ++i) {
+        confidence[i] = c.line[i] == ' ' ? 1.0F : static_cast<float>(i) / 100;
+    }
+    const auto normalised = FrameLineConfidence(c.line, confidence);
+    ASSERT_EQ(normalised.has_value(), c.matches);
+    if (c.matches) {
+        ASSERT_EQ(normalised->size(), 25u);
+        EXPECT_FLOAT_EQ(normalised->back(), static_cast<float>(c.line.size() - 1) / 100);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, FrameLineConfidenceOf,
+    testing::Values(ConfidenceCase{"frame as heard", kFrame, 25, true},
+                    ConfidenceCase{"spaces dropped", "00001 CC808 00001E2401F0A00", 27, true},
+                    ConfidenceCase{"a confidence missing", kFrame, 24, false},
+                    ConfidenceCase{"not a frame line", "HK DE SELVANO2", 14, false},
+                    ConfidenceCase{"non-ASCII character", "\xC3\xA9" + kFrame.substr(1), 26,
+                                   false}));
+
+TEST(MarkHeardUncertainly, MarksFieldsBelowTheThresholdAndKeepsLetters) {
+    FrameRecord record = Decoded(testing_support::FrameWith(12, "0O01E240"));
+    std::vector<float> confidence(25, 0.9F);
+    confidence[8] = 0.3F;                   // current, position 9
+    confidence[12] = 0.1F;                  // time, which holds a letter anyway
+    confidence[20] = kUncertainConfidence;  // status: at the threshold is sure enough
+    MarkHeardUncertainly(record, confidence);
+
+    EXPECT_EQ(record.suspect.Mask().to_string(), "000101000");
+    EXPECT_EQ(record.suspect.Reason(3), SuspectReason::HeardUncertainly);
+    EXPECT_EQ(record.suspect.Reason(5), SuspectReason::NotADigit);
+    EXPECT_EQ(SuspectNote(record, kFrameFields[3]), R"(heard uncertainly ("80", 30 %))");
 }
 
 }  // namespace

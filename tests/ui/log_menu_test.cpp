@@ -28,20 +28,22 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(items.size(), 7);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
     EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
-    EXPECT_EQ(items[2], Item("MenuFileFollow"));
-    EXPECT_EQ(items[3], Item("MenuFileExportCsv"));
-    EXPECT_TRUE(items[4]->isSeparator());
-    EXPECT_EQ(items[5], Item("MenuFileExit"));
+    EXPECT_EQ(items[2], Item("MenuFileOpenRecording"));
+    EXPECT_EQ(items[3], Item("MenuFileFollow"));
+    EXPECT_EQ(items[4], Item("MenuFileExportCsv"));
+    EXPECT_TRUE(items[5]->isSeparator());
+    EXPECT_EQ(items[6], Item("MenuFileExit"));
     EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(items[1]->text(), "Open &Recent");
-    EXPECT_EQ(items[2]->text(), "&Follow log...");
-    EXPECT_TRUE(items[2]->isCheckable());
-    EXPECT_FALSE(items[2]->isChecked());
-    EXPECT_EQ(items[3]->text(), "&Export CSV...");
+    EXPECT_EQ(items[2]->text(), "Open re&cording...");
+    EXPECT_EQ(items[3]->text(), "&Follow log...");
+    EXPECT_TRUE(items[3]->isCheckable());
+    EXPECT_FALSE(items[3]->isChecked());
+    EXPECT_EQ(items[4]->text(), "&Export CSV...");
 }
 
 TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {

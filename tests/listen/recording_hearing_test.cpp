@@ -1,0 +1,87 @@
+#include "listen/recording_hearing.h"
+
+#include <gtest/gtest.h>
+
+#include "audio/recording_reader.h"
+#include "common/scratch_folder.h"
+#include "common/wav_file.h"
+
+namespace selvano {
+namespace {
+
+using testing_support::ScratchFolder;
+
+class RecordingHearing : public testing::Test {
+  protected:
+    // The short pass as a WAV file, cut to keep bytes of its data when keep is set.
+    std::unique_ptr<RecordingReader> Recording(std::size_t keep = std::string::npos) {
+        const std::string bytes =
+            testing_support::WavBytes(pass.samples, testing_support::kShortPassRate);
+        RecordingOpening opening = OpenRecording(folder.Write("pass.wav", bytes.substr(0, keep)));
+        EXPECT_TRUE(opening.error.empty()) << opening.error;
+        return std::move(opening.reader);
+    }
+
+    std::vector<std::string> FrameTexts() const {
+        std::vector<std::string> frames;
+        for (const ReceivedLine& line : lines) {
+            if (line.is_frame) {
+                frames.push_back(line.text);
+            }
+        }
+        return frames;
+    }
+
+    const std::function<void(std::vector<ReceivedLine>&&)> take =
+        [this](std::vector<ReceivedLine>&& batch) {
+            lines.insert(lines.end(), batch.begin(), batch.end());
+        };
+
+    ScratchFolder folder;
+    SynthesizedPass pass = testing_support::ShortPass();
+    std::vector<ReceivedLine> lines;
+};
+
+TEST_F(RecordingHearing, HearsEveryFrameWithProgressUpToTheWhole) {
+    std::vector<double> shares;
+    const auto reader = Recording();
+    const HearingResult result = HearRecording(
+        *reader, take,
+        {.cancelled = {}, .progress = [&](double share) { shares.push_back(share); }});
+    EXPECT_EQ(result.end, HearingEnd::Complete);
+    EXPECT_TRUE(result.error.empty());
+    EXPECT_EQ(FrameTexts(), pass.frames);
+    ASSERT_FALSE(shares.empty());
+    EXPECT_TRUE(std::is_sorted(shares.begin(), shares.end()));
+    EXPECT_DOUBLE_EQ(shares.back(), 1.0);
+}
+
+TEST_F(RecordingHearing, CancelStopsBetweenBlocksAndDropsWhatIsHeldBack) {
+    int asked = 0;
+    double lastShare = 0;
+    const auto reader = Recording();
+    const HearingResult result =
+        HearRecording(*reader, take,
+                      {.cancelled = [&] { return ++asked > 3; },
+                       .progress = [&](double share) { lastShare = share; }});
+    EXPECT_EQ(result.end, HearingEnd::Cancelled);
+    EXPECT_EQ(asked, 4);
+    EXPECT_GT(lastShare, 0.0);
+    EXPECT_LT(lastShare, 0.2);
+    EXPECT_TRUE(FrameTexts().empty());
+}
+
+TEST_F(RecordingHearing, ATruncatedRecordingHandsOutWhatWasHeardAndFails) {
+    // Cut after about three frames of the four.
+    const auto reader = Recording(44 + pass.samples.size() * 2 * 3 / 4);
+    const HearingResult result = HearRecording(*reader, take);
+    EXPECT_EQ(result.end, HearingEnd::Failed);
+    EXPECT_NE(result.error.find("pass.wav"), std::string::npos) << result.error;
+    EXPECT_NE(result.error.find("truncated"), std::string::npos) << result.error;
+    const std::vector<std::string> frames = FrameTexts();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.front(), pass.frames.front());
+}
+
+}  // namespace
+}  // namespace selvano
