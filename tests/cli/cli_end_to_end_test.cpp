@@ -306,6 +306,20 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(version.out, "selvano-cli 1.0\n");
 }
 
+TEST_F(CliTest, AnOutputThatCannotBeWrittenIsToldAndFails) {
+    const std::string log = File("live.log", kFrame + "\n");
+    const std::vector<std::vector<std::string>> runs{
+        {"--help"}, {"--version"}, {log}, {"--follow", log}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.front());
+        const CliResult run = Cli(args, "/dev/null", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write the output: No space left on device"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
 // A line that never ends costs no more memory than a short one, and the lines after it keep
 // their numbers. The line goes through a pipe, so the program cannot know its length.
 TEST_F(CliTest, MemoryStaysFlatOnALineWithoutEnd) {
