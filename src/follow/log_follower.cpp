@@ -35,6 +35,10 @@ LogFollower::Update LogFollower::Poll() {
         return Gone(std::make_error_code(std::errc::is_a_directory));
     }
     const auto identity = IdentityOf(path_, error);
+    // A device or a pipe has no size to follow (and /dev/zero no end).
+    if (identity && !fs::is_regular_file(path_, error)) {
+        return Gone(std::make_error_code(std::errc::operation_not_supported));
+    }
     if (!file_.is_open()) {
         if (!identity) {
             return Gone(error);

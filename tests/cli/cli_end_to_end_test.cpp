@@ -70,7 +70,8 @@ class CliTest : public testing::Test {
     // its output goes to stdoutFile when one is given.
     CliResult Cli(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
                   const std::string& stdoutFile = "") {
-        std::string command = ShellQuoted(SELVANO_CLI_PATH);
+        // A run that never ends (a follow that misses its end) fails instead of hanging.
+        std::string command = "timeout 120 " + ShellQuoted(SELVANO_CLI_PATH);
         for (const std::string& arg : args) {
             command.append(" ").append(ShellQuoted(arg));
         }

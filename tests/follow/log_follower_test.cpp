@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace selvano {
@@ -177,11 +178,17 @@ TEST_F(LogFollowerTest, VanishedFileEndsTheFollowingWithTheReason) {
     EXPECT_EQ(update.error, "No such file or directory");
 }
 
-TEST_F(LogFollowerTest, FolderIsNoLog) {
-    LogFollower follower(dir_.string());
-    const auto update = follower.Poll();
-    EXPECT_EQ(update.change, Change::Gone);
-    EXPECT_EQ(update.error, "Is a directory");
+TEST_F(LogFollowerTest, FolderOrDeviceIsNoLog) {
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_.string(), "Is a directory"},
+        {"/dev/zero", "Operation not supported"},
+    };
+    for (const auto& [path, reason] : cases) {
+        LogFollower follower(path);
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Gone);
+        EXPECT_EQ(update.error, reason);
+    }
 }
 
 }  // namespace
