@@ -275,7 +275,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const selvano::CsvText inMemory = selvano::TextToCsv(text, kName);
     if (!text.empty()) {  // a stream over no bytes at all is not a stream fmemopen makes
-        for (const std::size_t blockSize : {std::size_t{1}, 1 + size % 29, std::size_t{1} << 20}) {
+        // Blocks of one byte, of a few, and one block for all of an input of
+        // `make fuzz` (-max_len=8192).
+        for (const std::size_t blockSize : {std::size_t{1}, 1 + size % 29, std::size_t{8192}}) {
             Require(StreamedCsv(text, blockSize) == inMemory.csv);
         }
     }
