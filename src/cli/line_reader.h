@@ -1,32 +1,17 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
-#include <string>
+#include <functional>
 #include <string_view>
 
 namespace selvano::cli {
 
-// Reads a stream in large blocks and hands out its lines one by one, so memory stays
-// flat however long the input. Lines end as records/line_end.h says; a last line without
-// LF is a line too.
-class LineReader {
-  public:
-    explicit LineReader(std::FILE* stream) : stream_(stream) {}
-
-    // The next line, valid until the next call; false at the end or on a read error.
-    bool Next(std::string_view& line);
-
-    // The error number when reading stopped because the stream failed, else 0.
-    int Error() const { return error_; }
-
-  private:
-    bool Fill();
-
-    std::FILE* stream_;
-    std::string buffer_;
-    std::size_t start_ = 0;  // first unread byte in buffer_
-    bool ended_ = false;
-    int error_ = 0;
-};
+// Reads a stream in blocks and hands its lines to visit one by one, as LineAssembler hands
+// them out: memory stays flat however long the input, and however long one line of it. A
+// last line without LF is a line too. Returns 0, or the error number when reading stopped
+// because the stream failed (the lines read before are handed out, a partial one is not).
+int ReadLines(std::FILE* stream, const std::function<void(std::string_view)>& visit,
+              std::size_t blockSize = std::size_t{1} << 20);
 
 }  // namespace selvano::cli

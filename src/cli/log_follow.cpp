@@ -1,7 +1,9 @@
 #include "cli/log_follow.h"
 
+#include <cerrno>
 #include <cstdint>
 
+#include "cli/output_error.h"
 #include "follow/log_follower.h"
 #include "records/line_assembler.h"
 
@@ -12,25 +14,39 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
     LogFollower follower(path);
     LineAssembler lines;
     std::uint64_t lineNumber = 0;
+    const auto decode = [&](std::string_view line) {
+        decoder.DecodeLine(line, path, ++lineNumber);
+    };
+    errno = 0;
+    if (!out.Flush()) {  // the header, or whatever came before
+        error = CannotWriteOutput(errno);
+        return;
+    }
     for (;;) {
-        LogFollower::Update update = follower.Poll();
-        switch (update.change) {
-            case LogFollower::Change::Gone:
-                out.Flush();
-                error = update.error;
-                return;
-            case LogFollower::Change::Restarted:
-                lines.Reset();
-                lineNumber = 0;
-                [[fallthrough]];
-            case LogFollower::Change::Appended:
-                lines.Feed(update.text, [&](std::string_view line) {
-                    decoder.DecodeLine(line, path, ++lineNumber);
-                });
-                out.Flush();
-                break;
-            case LogFollower::Change::None:
-                break;
+        for (bool more = true; more;) {
+            LogFollower::Update update = follower.Poll();
+            more = update.more;
+            switch (update.change) {
+                case LogFollower::Change::Gone:
+                    lines.Finish(decode);  // no line end will come any more
+                    out.Flush();
+                    error = update.error;
+                    return;
+                case LogFollower::Change::Restarted:
+                    lines.Finish(decode);  // the last line of the text before, as it stands
+                    lineNumber = 0;
+                    [[fallthrough]];
+                case LogFollower::Change::Appended:
+                    lines.Feed(update.text, decode);
+                    break;
+                case LogFollower::Change::None:
+                    break;
+            }
+        }
+        errno = 0;
+        if (!out.Flush()) {
+            error = CannotWriteOutput(errno);
+            return;
         }
         wait();
     }

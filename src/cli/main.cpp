@@ -12,6 +12,7 @@
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/log_follow.h"
+#include "cli/output_error.h"
 #include "cli/stream_decode.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
@@ -43,12 +44,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     const CliOptions& options = *parsed;
-    if (options.help) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (options.version) {
-        std::printf("%s %s\n", kProgram, SELVANO_VERSION);
+    if (options.help || options.version) {
+        if (options.help) {
+            std::fputs(kUsage, stdout);
+        } else {
+            std::printf("%s %s\n", kProgram, SELVANO_VERSION);
+        }
+        errno = 0;
+        if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+            Complain(CannotWriteOutput(errno));
+            return 1;
+        }
         return 0;
     }
 
@@ -112,8 +118,9 @@ int main(int argc, char** argv) {
             std::fclose(stream);
         }
     }
+    errno = 0;
     if (!out.Flush()) {
-        Complain(std::string("cannot write the output: ") + std::strerror(errno));
+        Complain(CannotWriteOutput(errno));
         return 1;
     }
     return status;

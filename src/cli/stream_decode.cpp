@@ -7,13 +7,9 @@
 namespace selvano::cli {
 
 int DecodeStream(std::FILE* stream, std::string_view name, LogDecoder& decoder) {
-    LineReader reader(stream);
-    std::string_view line;
     std::uint64_t lineNumber = 0;
-    while (reader.Next(line)) {
-        decoder.DecodeLine(line, name, ++lineNumber);
-    }
-    return reader.Error();
+    return ReadLines(stream,
+                     [&](std::string_view line) { decoder.DecodeLine(line, name, ++lineNumber); });
 }
 
 }  // namespace selvano::cli

@@ -15,6 +15,25 @@ bool IsNormalAscii(char c) {
 
 }  // namespace
 
+void FrameLineNormaliser::Add(std::string_view piece) {
+    for (const char c : piece) {
+        if (tooLong_) {
+            return;
+        }
+        if (c == ' ') {
+            continue;
+        }
+        // A byte that is not a UTF-8 continuation byte starts a new character.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            ++characters_;
+        }
+        // More characters than a frame line, or more continuation bytes than its characters
+        // can have: the byte that shows it is kept as the last one.
+        tooLong_ = characters_ > kFrameLineLength || size_ == text_.size() - 1;
+        text_[size_++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+}
+
 bool NormaliseFrameLine(std::string_view line, std::string& out) {
     if (line.size() < kFrameLineLength) {
         return false;  // every character takes at least one byte
@@ -23,27 +42,12 @@ bool NormaliseFrameLine(std::string_view line, std::string& out) {
         out.assign(line);
         return true;
     }
-    // Written into a fixed buffer first: a frame line is at most 25 four-byte characters.
-    char normalised[kFrameLineLength * 4];
-    std::size_t size = 0;
-    int characters = 0;
-    for (char c : line) {
-        if (c == ' ') {
-            continue;
-        }
-        // A byte that is not a UTF-8 continuation byte starts a new character.
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++characters > kFrameLineLength) {
-            return false;
-        }
-        if (size == sizeof normalised) {
-            return false;  // more continuation bytes than any character has
-        }
-        normalised[size++] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    if (characters != kFrameLineLength) {
+    FrameLineNormaliser normaliser;
+    normaliser.Add(line);
+    if (!normaliser.IsFrameLine()) {
         return false;
     }
-    out.assign(normalised, size);
+    out.assign(normaliser.Text());
     return true;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "follow/file_identity.h"
@@ -8,14 +11,21 @@
 namespace selvano {
 
 // Follows a log file that another program keeps appending to, the way `tail -f` does:
-// each Poll hands out the text added since the last one. A file that shrinks or is
-// replaced by another file is read again from its beginning.
+// each Poll hands out text added since the last one, at most one chunk of it, so a log
+// that grew by a lot is taken in pieces of bounded size.
+//
+// The file stays open between polls. A log renamed away (rotated) or deleted is read to
+// its end first, so lines written just before are not lost; then a new file under the
+// name is read from its beginning, and a name with no file ends the following. A file cut
+// short, or rewritten so that the text before the read position changed, is read again
+// from its beginning.
 class LogFollower {
   public:
     enum class Change {
         None,       // nothing new
-        Appended,   // text holds what was added (on the first poll: the whole file)
-        Restarted,  // the file shrank or was replaced; text holds it from its beginning
+        Appended,   // text holds what was added (on the first poll: the file's beginning)
+        Restarted,  // the log started over (cut short, rewritten or replaced); text holds
+                    // its beginning
         Gone,       // the file cannot be read any more; error says why
     };
 
@@ -23,19 +33,32 @@ class LogFollower {
         Change change = Change::None;
         std::string text;
         std::string error;
+        bool more = false;  // there is more to hand out already: poll again at once
     };
 
-    explicit LogFollower(std::string path) : path_(std::move(path)) {}
+    static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
+
+    explicit LogFollower(std::string path, std::size_t chunkSize = kChunkSize)
+        : path_(std::move(path)), chunkSize_(chunkSize) {}
 
     const std::string& Path() const { return path_; }
 
     Update Poll();
 
   private:
+    bool Open(const FileIdentity& identity);
+    bool TextBeforeOffsetIsUnchanged();
+    Update Read(Change change);
+
+    // The path as the file system takes it (path_ is UTF-8 text).
+    std::filesystem::path Location() const;
+
     std::string path_;
-    bool started_ = false;
+    std::size_t chunkSize_;
+    std::ifstream file_;
     FileIdentity identity_;
-    std::uint64_t offset_ = 0;  // bytes handed out so far
+    std::uint64_t offset_ = 0;  // bytes of file_ handed out so far
+    std::string tail_;          // the last bytes handed out, to tell a rewritten file
 };
 
 }  // namespace selvano

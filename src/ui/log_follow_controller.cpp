@@ -36,7 +36,7 @@ LogFollowController::LogFollowController(const Controls& controls, QObject* pare
 
 Expected<void, QString> LogFollowController::Start(const QString& path) {
     LogFollower follower(QFile::encodeName(path).toStdString());
-    const LogFollower::Update first = follower.Poll();
+    LogFollower::Update first = follower.Poll();
     if (first.change == LogFollower::Change::Gone) {
         return Unexpected(FromLocal(first.error));
     }
@@ -46,16 +46,21 @@ Expected<void, QString> LogFollowController::Start(const QString& path) {
     utf8_.resetState();
     heldCr_ = false;
     startOnNewLine_ = false;
+    const Look look = TakeLook(std::move(first));
 
     // Following is for watching the newest lines and frames.
     toNewestFrame_ = true;
-    controls_.input->setPlainText(BoxText(first.text));
+    controls_.input->setPlainText(look.text);
     toNewestFrame_ = false;
+    startOnNewLine_ = false;
     QScrollBar* lines = controls_.input->verticalScrollBar();
     lines->setValue(lines->maximum());
     controls_.menuItem->setChecked(true);
     SetStatus(QStringLiteral("Following %1").arg(NameOf(path_)));
     timer_.start();
+    if (look.gone) {
+        StopBecause(*look.gone);
+    }
     return {};
 }
 
@@ -78,24 +83,45 @@ void LogFollowController::Poll() {
     if (!follower_) {
         return;
     }
-    const LogFollower::Update update = follower_->Poll();
-    switch (update.change) {
-        case LogFollower::Change::None:
-            return;
-        case LogFollower::Change::Appended:
-            Append(BoxText(update.text));
-            return;
-        case LogFollower::Change::Restarted:
-            utf8_.resetState();
-            heldCr_ = false;
-            startOnNewLine_ = true;
-            SetStatus(QStringLiteral("%1 started over; following it from its beginning")
-                          .arg(NameOf(path_)));
-            Append(BoxText(update.text));
-            return;
-        case LogFollower::Change::Gone:
-            StopBecause(update.error);
-            return;
+    const Look look = TakeLook(follower_->Poll());
+    if (look.restarted) {
+        SetStatus(
+            QStringLiteral("%1 started over; following it from its beginning").arg(NameOf(path_)));
+    }
+    Append(look.text);
+    if (look.gone) {
+        StopBecause(*look.gone);
+    }
+}
+
+LogFollowController::Look LogFollowController::TakeLook(LogFollower::Update update) {
+    Look look;
+    for (;;) {
+        switch (update.change) {
+            case LogFollower::Change::None:
+                break;
+            case LogFollower::Change::Restarted:
+                utf8_.resetState();
+                heldCr_ = false;
+                look.restarted = true;
+                // The file's text begins a line of its own.
+                if (look.text.isEmpty()) {
+                    startOnNewLine_ = true;
+                } else if (!look.text.endsWith(u'\n')) {
+                    look.text += u'\n';
+                }
+                [[fallthrough]];
+            case LogFollower::Change::Appended:
+                look.text += BoxText(update.text);
+                break;
+            case LogFollower::Change::Gone:
+                look.gone = update.error;
+                return look;
+        }
+        if (!update.more) {
+            return look;
+        }
+        update = follower_->Poll();
     }
 }
 

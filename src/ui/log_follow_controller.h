@@ -8,6 +8,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
+#include <string>
 
 #include "common/expected.h"
 #include "follow/log_follower.h"
@@ -49,8 +51,9 @@ class LogFollowController : public QObject {
 
     // One look at the file, as the timer takes it every kPollInterval. New text goes to
     // the end of the input box in one piece, so there is one decode per look however fast
-    // the file grows. A file that started over is appended again from its beginning; a
-    // file that is gone stops the following, with the reason on the status line.
+    // the file grows (the follower hands it out in chunks; a look takes them all). A file that
+    // started over is appended again from its beginning; a file that is gone stops the following,
+    // with the reason on the status line.
     void Poll();
 
     // After every decode of the input box, with the frames it found. Text that this
@@ -59,6 +62,15 @@ class LogFollowController : public QObject {
     void AfterDecode(int frameCount);
 
   private:
+    // What one look at the file found, as it goes into the box.
+    struct Look {
+        QString text;
+        bool restarted = false;           // the file started over
+        std::optional<std::string> gone;  // why the file cannot be read any more
+    };
+
+    // Takes update and the chunks that follow it at once.
+    Look TakeLook(LogFollower::Update update);
     // The text of bytes as it goes into the box. A CR at the end is held back until the
     // next piece shows whether an LF follows it.
     QString BoxText(const std::string& bytes);

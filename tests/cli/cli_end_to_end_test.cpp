@@ -1,6 +1,7 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -73,15 +74,20 @@ class CliTest : public testing::Test {
         return folder_.Write(name, content);
     }
 
-    // Runs the program with arguments and, when stdinFile is given, that file as input.
-    CliResult Cli(const std::vector<std::string>& args,
-                  const std::string& stdinFile = "/dev/null") {
-        std::string command = ShellQuoted(SELVANO_CLI_PATH);
+    // Runs the program with arguments and, when stdinFile is given, that file as input;
+    // its output goes to stdoutFile when one is given.
+    CliResult Cli(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
+                  const std::string& stdoutFile = "") {
+        // A run that never ends (a follow that misses its end) fails instead of hanging.
+        std::string command = "timeout 120 " + ShellQuoted(SELVANO_CLI_PATH);
         for (const std::string& arg : args) {
             command.append(" ").append(ShellQuoted(arg));
         }
         const fs::path errFile = dir_ / "stderr.txt";
         command += " <" + ShellQuoted(stdinFile) + " 2>" + ShellQuoted(errFile.string());
+        if (!stdoutFile.empty()) {
+            command += " >" + ShellQuoted(stdoutFile);
+        }
         CliResult run;
         std::FILE* pipe = ::popen(command.c_str(), "r");
         char buffer[4096];
@@ -466,6 +472,46 @@ TEST_F(CliTest, StartTimeMustBeUtc) {
         EXPECT_EQ(run.status, 2) << time;
         EXPECT_NE(run.err.find("is not a UTC time"), std::string::npos) << run.err;
     }
+}
+
+TEST_F(CliTest, AnOutputThatCannotBeWrittenIsToldAndFails) {
+    const std::string log = File("live.log", kFrame + "\n");
+    const std::vector<std::vector<std::string>> runs{
+        {"--help"}, {"--version"}, {log}, {"--follow", log}};
+    for (const auto& args : runs) {
+        SCOPED_TRACE(args.front());
+        const CliResult run = Cli(args, "/dev/null", "/dev/full");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("cannot write the output: No space left on device"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+// A line that never ends costs no more memory than a short one, and the lines after it keep
+// their numbers. The line goes through a pipe, so the program cannot know its length.
+TEST_F(CliTest, MemoryStaysFlatOnALineWithoutEnd) {
+    const std::string out = (dir_ / "out.csv").string();
+    const std::string command = ShellQuoted(SELVANO_CLI_PATH) + " >" + ShellQuoted(out);
+    std::FILE* pipe = ::popen(command.c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    const std::string block(1 << 20, 'x');
+    constexpr int kMegabytes = 300;
+    for (int i = 0; i < kMegabytes; ++i) {
+        ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), pipe), block.size());
+    }
+    std::fputs(("\n" + kFrame + "\n").c_str(), pipe);
+    const int raw = ::pclose(pipe);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+
+    // The largest child this test waited for: the program, waited for by its shell.
+    rusage children{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
+    EXPECT_LT(children.ru_maxrss, 100L * 1024) << "kilobytes at most";
+    std::ifstream csv(out);
+    const auto lines = SplitLines(std::string(std::istreambuf_iterator<char>(csv), {}));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(SplitCsvRow(lines[1])[1], "2");
 }
 
 }  // namespace

@@ -7,36 +7,55 @@
 #include <string>
 #include <vector>
 
+#include "common/reference_frame.h"
+
 namespace selvano::cli {
 namespace {
 
-std::vector<std::string> ReadLines(const std::string& content) {
+using Lines = std::vector<std::string>;
+
+Lines ReadAll(const std::string& content, std::size_t blockSize) {
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::tmpfile(), &std::fclose);
     std::fwrite(content.data(), 1, content.size(), file.get());
     std::rewind(file.get());
-    LineReader reader(file.get());
-    std::vector<std::string> lines;
-    std::string_view line;
-    while (reader.Next(line)) {
-        lines.emplace_back(line);
-    }
-    EXPECT_EQ(reader.Error(), 0);
+    Lines lines;
+    EXPECT_EQ(ReadLines(
+                  file.get(), [&](std::string_view line) { lines.emplace_back(line); }, blockSize),
+              0);
     return lines;
 }
 
-using Lines = std::vector<std::string>;
-
+// A line with its LF in one block comes as it is; a last one without LF waited for more, and
+// comes in its normal form.
 TEST(LineReader, SplitsAtLfAndDropsOnlyTheCrBeforeIt) {
-    EXPECT_EQ(ReadLines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
-    EXPECT_EQ(ReadLines("a\rb\r\r\n"), (Lines{"a\rb\r"}));
-    EXPECT_EQ(ReadLines("last\r"), (Lines{"last\r"}));
-    EXPECT_EQ(ReadLines("\n\n"), (Lines{"", ""}));
-    EXPECT_EQ(ReadLines(""), Lines{});
+    const std::size_t whole = 1 << 20;
+    EXPECT_EQ(ReadAll("a\r\nb\nc", whole), (Lines{"a", "b", "C"}));
+    EXPECT_EQ(ReadAll("a\rb\r\r\n", whole), (Lines{"a\rb\r"}));
+    EXPECT_EQ(ReadAll("last\r", whole), (Lines{"LAST\r"}));
+    EXPECT_EQ(ReadAll("\n\n", whole), (Lines{"", ""}));
+    EXPECT_EQ(ReadAll("", whole), Lines{});
 }
 
-TEST(LineReader, KeepsLinesWholeAcrossReadBlocks) {
-    const std::string longLine(3 * 1024 * 1024 + 7, 'x');
-    EXPECT_EQ(ReadLines("first\n" + longLine + "\r\nlast"), (Lines{"first", longLine, "last"}));
+// A line split between two blocks comes in its normal form, the same line end rule holding.
+TEST(LineReader, LinesAcrossBlocksComeNormalised) {
+    EXPECT_EQ(ReadAll("a b\r\nb\nc", 1), (Lines{"AB", "B", "C"}));
+    EXPECT_EQ(ReadAll("a\rb\r\r\n", 2), (Lines{"A\rB\r"}));
+    EXPECT_EQ(ReadAll("x\r \n", 1), (Lines{"X\r"}));  // the CR is no line end here
+    EXPECT_EQ(ReadAll("last\r", 3), (Lines{"LAST\r"}));
+    EXPECT_EQ(ReadAll("\n\n", 1), (Lines{"", ""}));
+}
+
+TEST(LineReader, ALongLineIsHeldOnlyUntilItCannotBeAFrameLine) {
+    const std::string& frame = testing_support::kReferenceFrame;
+    const std::string spaces(3 * 1024 * 1024, ' ');
+    const Lines lines = ReadAll("first\n" + std::string(3 * 1024 * 1024 + 7, 'x') + "\r\n" +
+                                    spaces + frame + spaces + "\nlast",
+                                1 << 16);
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], "first");
+    EXPECT_EQ(lines[1], std::string(26, 'X'));  // enough to tell it is no frame line
+    EXPECT_EQ(lines[2], frame);
+    EXPECT_EQ(lines[3], "LAST");
 }
 
 TEST(LineReader, ReportsAStreamThatCannotBeRead) {
@@ -46,10 +65,9 @@ TEST(LineReader, ReportsAStreamThatCannotBeRead) {
     if (dir == nullptr) {
         GTEST_SKIP() << "a folder cannot be opened as a stream on this system";
     }
-    LineReader reader(dir.get());
-    std::string_view line;
-    EXPECT_FALSE(reader.Next(line));
-    EXPECT_NE(reader.Error(), 0);
+    bool anyLine = false;
+    EXPECT_NE(ReadLines(dir.get(), [&](std::string_view) { anyLine = true; }), 0);
+    EXPECT_FALSE(anyLine);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,105 @@ TEST_F(FollowLogTest, ShrunkFileStartsOverWithLineNumbersButFramesGoOn) {
     ASSERT_EQ(outputs.size(), 3u);
     EXPECT_EQ(outputs[0].substr(0, path_.size() + 5), path_ + ",3,1,");
     EXPECT_EQ(outputs[1].substr(0, path_.size() + 5), path_ + ",1,2,");
+}
+
+// The frames 1 to count, each with its number as abnormality counter, one line each.
+std::string CountedFrames(int first, int count) {
+    std::string text;
+    for (int n = first; n < first + count; ++n) {
+        char counter[3];
+        std::snprintf(counter, sizeof counter, "%02X", n);
+        text += testing_support::FrameWith(22, counter) + "\n";
+    }
+    return text;
+}
+
+// The number of rows, and the abnormality counter (the second last cell) of each.
+std::vector<std::string> Counters(const std::vector<std::string>& outputs) {
+    std::vector<std::string> counters;
+    for (const std::string& output : outputs) {
+        for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos;
+             start = end + 1) {
+            // The abnormality counter is the 13th column (file, line, frame, raw, then the
+            // channels); the test's file name holds no comma.
+            std::istringstream row(output.substr(start, end - start));
+            std::string cell;
+            for (int column = 0; column < 13; ++column) {
+                std::getline(row, cell, ',');
+            }
+            counters.push_back(cell);
+        }
+    }
+    return counters;
+}
+
+std::vector<std::string> CounterRange(int first, int count) {
+    std::vector<std::string> counters;
+    for (int n = first; n < first + count; ++n) {
+        counters.push_back(std::to_string(n));
+    }
+    return counters;
+}
+
+// Whichever way a log starts over between two looks, no frame written to it is lost.
+TEST_F(FollowLogTest, NoFrameIsLostWhenTheLogStartsOver) {
+    struct Case {
+        const char* what;
+        std::function<void()> startOver;
+        std::vector<std::string> counters;  // of all rows, in order
+    };
+    const auto both = [](std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const std::vector<Case> cases{
+        {"cut short and written longer", [&] { Write(CountedFrames(101, 60)); },
+         both(CounterRange(1, 30), CounterRange(101, 60))},
+        {"renamed away after its last lines",
+         [&] {
+             Write(CountedFrames(31, 30), std::ios::app);
+             fs::rename(path_, path_ + ".1");
+             Write(CountedFrames(101, 60));
+         },
+         both(CounterRange(1, 60), CounterRange(101, 60))},
+        {"deleted after its last lines",
+         [&] {
+             Write(CountedFrames(31, 30), std::ios::app);
+             fs::remove(path_);
+         },
+         CounterRange(1, 60)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write(CountedFrames(1, 30));
+        std::string error;
+        const auto outputs = Follow({c.startOver, [&] { fs::remove(path_); }}, error);
+        EXPECT_EQ(Counters(outputs), c.counters);
+        EXPECT_EQ(error, "No such file or directory");
+        fs::remove(path_ + ".1");
+    }
+}
+
+TEST_F(FollowLogTest, AnOutputThatCannotBeWrittenEndsTheFollowing) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> full(std::fopen("/dev/full", "w"),
+                                                         &std::fclose);
+    ASSERT_NE(full, nullptr);
+    OutputBuffer out(full.get());
+    CsvWriter writer;
+    writer.Begin(out.Text());
+    LogDecoder decoder(writer, out);
+    Write(kFrame + "\n");
+    std::string error;
+    int looks = 0;
+    FollowLog(
+        path_, decoder, out,
+        [&] {
+            if (++looks == 3) {
+                fs::remove(path_);  // ends a following that went on regardless
+            }
+        },
+        error);
+    EXPECT_EQ(error, "cannot write the output: No space left on device");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace selvano {
@@ -75,6 +76,98 @@ TEST_F(LogFollowerTest, ReplacedFileIsReadFromItsBeginningEvenWhenLonger) {
     EXPECT_EQ(update.text, "a longer replacement\n");
 }
 
+// Cut short and at once written as long as before or longer: only the changed text shows it.
+TEST_F(LogFollowerTest, FileRewrittenWithinOneLookIsReadFromItsBeginning) {
+    const struct {
+        const char* before;
+        const char* after;
+    } cases[] = {
+        {"pass 1 line 1\npass 1 line 2\n", "pass 2 line 1\npass 2 line 2\npass 2 line 3\n"},
+        {"pass 1\n", "pass 2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.after);
+        Write(c.before);
+        LogFollower follower(path_);
+        follower.Poll();
+        Write(c.after);
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Restarted);
+        EXPECT_EQ(update.text, c.after);
+        Append("more\n");
+        EXPECT_EQ(follower.Poll().text, "more\n");
+    }
+}
+
+// A log rotated by renaming: what was written to it just before comes first, then the new
+// file under the name from its beginning.
+TEST_F(LogFollowerTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
+    Write("one\n");
+    LogFollower follower(path_);
+    follower.Poll();
+    Append("two\n");
+    fs::rename(path_, dir_ / "live.log.1");
+    Write("three\n");
+
+    auto update = follower.Poll();
+    EXPECT_EQ(update.change, Change::Appended);
+    EXPECT_EQ(update.text, "two\n");
+    EXPECT_TRUE(update.more);
+    update = follower.Poll();
+    EXPECT_EQ(update.change, Change::Restarted);
+    EXPECT_EQ(update.text, "three\n");
+    EXPECT_FALSE(update.more);
+    std::ofstream(dir_ / "live.log.1", std::ios::app) << "late\n";  // no longer followed
+    Append("four\n");
+    EXPECT_EQ(follower.Poll().text, "four\n");
+}
+
+TEST_F(LogFollowerTest, DeletedLogHandsOutItsLastLinesBeforeItEnds) {
+    Write("one\n");
+    LogFollower follower(path_);
+    follower.Poll();
+    Append("two\n");
+    fs::remove(path_);
+    auto update = follower.Poll();
+    EXPECT_EQ(update.change, Change::Appended);
+    EXPECT_EQ(update.text, "two\n");
+    update = follower.Poll();
+    EXPECT_EQ(update.change, Change::Gone);
+    EXPECT_EQ(update.error, "No such file or directory");
+}
+
+// However much the log grew, each poll hands out at most one chunk and says whether more
+// is waiting.
+TEST_F(LogFollowerTest, HandsOutAGrownLogInChunks) {
+    constexpr std::size_t kChunk = 16;
+    const auto pollAll = [&](LogFollower& follower, std::size_t& polls) {
+        std::string text;
+        for (bool more = true; more; ++polls) {
+            const auto update = follower.Poll();
+            EXPECT_LE(update.text.size(), kChunk);
+            text += update.text;
+            more = update.more;
+        }
+        return text;
+    };
+    std::string first;
+    for (int i = 0; i < 10; ++i) {
+        first += "line " + std::to_string(i) + "\n";
+    }
+    Write(first);
+    LogFollower follower(path_, kChunk);
+    std::size_t polls = 0;
+    EXPECT_EQ(pollAll(follower, polls), first);
+    EXPECT_EQ(polls, (first.size() + kChunk - 1) / kChunk);
+
+    const std::string grown(5 * kChunk, 'x');
+    Append(grown);
+    polls = 0;
+    EXPECT_EQ(pollAll(follower, polls), grown);
+    EXPECT_EQ(polls, 6u);  // the last chunk is full: one more poll finds nothing
+    EXPECT_EQ(follower.Poll().change, Change::None);
+}
+
 TEST_F(LogFollowerTest, VanishedFileEndsTheFollowingWithTheReason) {
     Write("x\n");
     LogFollower follower(path_);
@@ -85,11 +178,17 @@ TEST_F(LogFollowerTest, VanishedFileEndsTheFollowingWithTheReason) {
     EXPECT_EQ(update.error, "No such file or directory");
 }
 
-TEST_F(LogFollowerTest, FolderIsNoLog) {
-    LogFollower follower(dir_.string());
-    const auto update = follower.Poll();
-    EXPECT_EQ(update.change, Change::Gone);
-    EXPECT_EQ(update.error, "Is a directory");
+TEST_F(LogFollowerTest, FolderOrDeviceIsNoLog) {
+    const std::pair<std::string, std::string> cases[] = {
+        {dir_.string(), "Is a directory"},
+        {"/dev/zero", "Operation not supported"},
+    };
+    for (const auto& [path, reason] : cases) {
+        LogFollower follower(path);
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Gone);
+        EXPECT_EQ(update.error, reason);
+    }
 }
 
 }  // namespace

@@ -232,6 +232,26 @@ INSTANTIATE_TEST_SUITE_P(Ways, FileStartingOver,
                          testing::Values(StartOver{"cut short", false},
                                          StartOver{"replaced", true}));
 
+// A decoder program that rotates its log renames it away and starts a new one: the lines
+// written to the old file just before come first, all in the same look.
+TEST_F(FollowLog, ALogRenamedAwayIsReadToItsEndBeforeTheNewOne) {
+    WriteFile(log, TextOf(CountedFrames(2)));
+    ChooseToFollow(log);
+    QSignalSpy changes(Text8(), &QPlainTextEdit::textChanged);
+
+    AppendToFile(log, TextOf({FrameWithCounter(3)}));
+    ASSERT_TRUE(QFile::rename(log, log + ".1"));
+    WriteFile(log, TextOf({FrameWithCounter(9)}));
+    Poll();
+
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(Label1()->text(), "live.log started over; following it from its beginning");
+    EXPECT_EQ(Text8()->toPlainText().toStdString(),
+              TextOf(CountedFrames(2)) + TextOf({FrameWithCounter(3), FrameWithCounter(9)}));
+    EXPECT_EQ(state.telemetry.FrameCount, 4);
+    EXPECT_EQ(Text1(8)->text(), "9");
+}
+
 TEST_F(FollowLog, AFileThatDisappearsStopsTheFollowing) {
     WriteFile(log, TextOf(CountedFrames(2)));
     ChooseToFollow(log);
