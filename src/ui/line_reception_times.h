@@ -1,0 +1,17 @@
+// When each line of the input box was received. A line heard live, followed from a log or
+// read with a time stamp carries its reception time on its text block, so the time stays
+// with the line while the operator edits other lines, and typed or pasted lines carry none.
+#pragma once
+
+#include <QTextBlock>
+
+#include <optional>
+
+#include "records/reception_time.h"
+
+namespace selvano {
+
+void StampReceptionTime(QTextBlock block, ReceptionTime time);
+std::optional<ReceptionTime> ReceptionTimeOf(const QTextBlock& block);
+
+}  // namespace selvano
