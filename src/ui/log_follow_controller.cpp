@@ -35,7 +35,7 @@ LogFollowController::LogFollowController(const Controls& controls, QObject* pare
 }
 
 Expected<void, QString> LogFollowController::Start(const QString& path) {
-    LogFollower follower(QFile::encodeName(path).toStdString());
+    LogFollower follower(path.toStdString());  // UTF-8, as the follower takes it on every system
     LogFollower::Update first = follower.Poll();
     if (first.change == LogFollower::Change::Gone) {
         return Unexpected(FromLocal(first.error));
