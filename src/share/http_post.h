@@ -1,0 +1,25 @@
+// Posting a form to a server over HTTP or HTTPS. Certificates are always checked; nothing
+// else than http and https is ever spoken, also after a redirection.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "share/answer_rule.h"
+
+namespace selvano {
+
+struct PostLimits {
+    std::chrono::milliseconds connect{std::chrono::seconds{10}};
+    std::chrono::milliseconds whole{std::chrono::seconds{30}};  // a server that hangs
+};
+
+// Whether url is one the program shares with: http:// or https:// and a host.
+bool IsShareableUrl(std::string_view url);
+
+// POSTs body (application/x-www-form-urlencoded) to url and says how it went.
+SendOutcome PostForm(const std::string& url, const std::string& body, const std::string& userAgent,
+                     const PostLimits& limits = {});
+
+}  // namespace selvano

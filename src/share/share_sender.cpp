@@ -1,0 +1,45 @@
+#include "share/share_sender.h"
+
+namespace selvano {
+
+ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
+                   const std::function<bool()>& stop) {
+    ShareRound round;
+    for (QueuedRequest& entry : queue.Due(now)) {
+        if (stop && stop()) {
+            break;
+        }
+        const SendOutcome outcome = post(entry.request);
+        ++entry.attempts;
+        if (IsRefusal(outcome)) {
+            ++entry.refusals;
+        }
+        entry.lastError = OutcomeText(outcome);
+        Expected<void, std::string> recorded;
+        switch (StepAfter(outcome, entry.refusals)) {
+            case NextStep::Done:
+                recorded = queue.MarkSent(entry);
+                ++round.sent;
+                break;
+            case NextStep::RetryLater:
+                entry.next = now + PauseAfter(entry.attempts);
+                recorded = queue.MarkRetry(entry);
+                ++round.waiting;
+                round.problems.push_back(entry.request.url + ": " + entry.lastError);
+                break;
+            case NextStep::GiveUp:
+                recorded = queue.MarkFailed(entry);
+                ++round.failed;
+                round.problems.push_back(entry.request.url + ": " + entry.lastError +
+                                         ", given up after " + std::to_string(entry.attempts) +
+                                         " tries");
+                break;
+        }
+        if (!recorded) {
+            round.problems.push_back(recorded.error());
+        }
+    }
+    return round;
+}
+
+}  // namespace selvano

@@ -1,0 +1,29 @@
+// One round of sending: every request of the queue that is due is tried once, and the
+// queue records what came of it.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "share/answer_rule.h"
+#include "share/share_queue.h"
+
+namespace selvano {
+
+using Poster = std::function<SendOutcome(const ShareRequest&)>;
+
+struct ShareRound {
+    std::size_t sent = 0;
+    std::size_t waiting = 0;            // tried and kept for a later round
+    std::size_t failed = 0;             // given up in this round
+    std::vector<std::string> problems;  // why requests failed, for the operator
+};
+
+// Tries the requests due at now with post. stop is asked between requests, so a round
+// can end early (the program closes); what was not tried stays due.
+ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
+                   const std::function<bool()>& stop = {});
+
+}  // namespace selvano
