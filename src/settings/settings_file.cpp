@@ -68,7 +68,7 @@ void ApplySettingsEffect(const SettingsEffect& effect, ScreenshotSettings& setti
     }
 }
 
-SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& settings) {
+SettingsReadResult ApplySettingsStream(std::istream& in, const SettingsApplier& apply) {
     std::string line;
     bool firstLine = true;
     // getline fails on a read error as at the end, so the line cut short is never seen.
@@ -81,13 +81,23 @@ SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& set
             line.pop_back();
         }
         if (const auto effect = SettingsLineEffect(line)) {
-            ApplySettingsEffect(*effect, settings);
+            apply(*effect);
         }
     }
     return in.bad() ? SettingsReadResult::ReadFailed : SettingsReadResult::Read;
 }
 
+SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& settings) {
+    return ApplySettingsStream(in,
+                               [&](const SettingsEffect& e) { ApplySettingsEffect(e, settings); });
+}
+
 SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSettings& settings) {
+    return ReadSettings(configPath,
+                        [&](const SettingsEffect& e) { ApplySettingsEffect(e, settings); });
+}
+
+SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApplier& apply) {
     const OpenFile file(platform::OpenForReading(configPath));
     if (file.Get() < 0) {
         return errno == EISDIR ? SettingsReadResult::NotRegularFile : SettingsReadResult::NotOpened;
@@ -112,7 +122,7 @@ SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSetting
         read.text.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
     }
     std::istringstream lines(std::move(read.text));
-    const SettingsReadResult result = ApplySettingsStream(lines, settings);
+    const SettingsReadResult result = ApplySettingsStream(lines, apply);
     return read.complete ? result : SettingsReadResult::ReadFailed;
 }
 

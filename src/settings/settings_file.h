@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 #include <string_view>
@@ -30,16 +31,21 @@ enum class SettingsReadResult {
 // A settings file holds a few short lines; anything longer is not one.
 inline constexpr std::size_t kSettingsFileLimit = 1024 * 1024;
 
+// Takes the effect of each line of a settings file, in order.
+using SettingsApplier = std::function<void(const SettingsEffect&)>;
+
 // Applies the lines of a settings text in order as they are read. The text is UTF-8; a
 // byte-order mark at its start is skipped; lines end in LF or CR LF, and a last line
 // without a line end counts. When reading fails, a line cut short by the failure is not
 // applied, so a half-read path never becomes the screenshot folder.
 SettingsReadResult ApplySettingsStream(std::istream& in, ScreenshotSettings& settings);
+SettingsReadResult ApplySettingsStream(std::istream& in, const SettingsApplier& apply);
 
 // Applies the settings file at configPath (UTF-8). Only a regular file (a link to one
 // counts) of at most kSettingsFileLimit bytes is read, so a pipe never blocks and a device
 // never fills memory. Nothing is reported here: the result tells the caller what happened.
 SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSettings& settings);
+SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApplier& apply);
 
 // What the operator should be told about a read with this result, or nothing when the file
 // was read or simply is not there.

@@ -1,11 +1,20 @@
 #include "settings/settings_lines.h"
 
+#include <charconv>
+#include <cmath>
+
 namespace selvano {
 
 namespace {
 
 constexpr std::string_view kImagePathKey = "IMAGE_PATH";
 constexpr std::string_view kScreenshotKey = "SCREENSHOT";
+constexpr std::string_view kShareKey = "SHARE";
+constexpr std::string_view kShareUrlKey = "SHARE_URL";
+constexpr std::string_view kCallSignKey = "CALLSIGN";
+constexpr std::string_view kLatitudeKey = "LATITUDE";
+constexpr std::string_view kLongitudeKey = "LONGITUDE";
+constexpr std::string_view kNoradIdKey = "NORAD_ID";
 
 std::string_view TrimSpaces(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -26,6 +35,38 @@ std::string AsciiCapitals(std::string_view text) {
     return capitals;
 }
 
+// Degrees as a signed number or with the hemisphere's letter after it ("41.80N", "70.5W"),
+// within limit.
+std::optional<double> Degrees(std::string_view text, char positive, char negative, double limit) {
+    double sign = 1;
+    if (!text.empty()) {
+        const char last = static_cast<char>(AsciiCapitals(text.substr(text.size() - 1)).front());
+        if (last == positive || last == negative) {
+            sign = last == negative ? -1 : 1;
+            text = TrimSpaces(text.substr(0, text.size() - 1));
+            if (text.starts_with('-') || text.starts_with('+')) {
+                return std::nullopt;  // a sign and a letter contradict each other
+            }
+        }
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(std::fabs(value) <= limit)) {
+        return std::nullopt;
+    }
+    return sign * value;
+}
+
+std::optional<long> PositiveNumber(std::string_view text) {
+    long value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value <= 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace
 
 std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
@@ -43,6 +84,30 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
     }
     if (key == kScreenshotKey) {
         return SetScreenshotButtonVisible{AsciiCapitals(value) == "YES"};
+    }
+    if (key == kShareKey) {
+        return SetSharing{AsciiCapitals(value) == "ON"};
+    }
+    if (key == kShareUrlKey && !value.empty()) {
+        return AddShareUrl{std::string(value)};
+    }
+    if (key == kCallSignKey) {
+        return SetCallSign{std::string(value)};
+    }
+    if (key == kLatitudeKey) {
+        if (const auto degrees = Degrees(value, 'N', 'S', 90)) {
+            return SetLatitude{*degrees};
+        }
+    }
+    if (key == kLongitudeKey) {
+        if (const auto degrees = Degrees(value, 'E', 'W', 180)) {
+            return SetLongitude{*degrees};
+        }
+    }
+    if (key == kNoradIdKey) {
+        if (const auto id = PositiveNumber(value)) {
+            return SetNoradId{*id};
+        }
     }
     return std::nullopt;
 }

@@ -22,14 +22,43 @@ struct SetScreenshotButtonVisible {
     bool operator==(const SetScreenshotButtonVisible&) const = default;
 };
 
-using SettingsEffect = std::variant<SetImagePath, SetScreenshotButtonVisible>;
+// Sharing received frames with telemetry servers.
+struct SetSharing {  // SHARE=ON or OFF
+    bool on = false;
+    bool operator==(const SetSharing&) const = default;
+};
+struct AddShareUrl {  // SHARE_URL=...: every such line adds a server
+    std::string url;
+    bool operator==(const AddShareUrl&) const = default;
+};
+struct SetCallSign {  // CALLSIGN=...
+    std::string callSign;
+    bool operator==(const SetCallSign&) const = default;
+};
+struct SetLatitude {  // LATITUDE=41.80N, 41.80 or -33.4 (degrees, north positive)
+    double degrees = 0;
+    bool operator==(const SetLatitude&) const = default;
+};
+struct SetLongitude {  // LONGITUDE=12.34E, 12.34 or -70.5 (degrees, east positive)
+    double degrees = 0;
+    bool operator==(const SetLongitude&) const = default;
+};
+struct SetNoradId {  // NORAD_ID=...
+    long id = 0;
+    bool operator==(const SetNoradId&) const = default;
+};
+
+using SettingsEffect =
+    std::variant<SetImagePath, SetScreenshotButtonVisible, SetSharing, AddShareUrl, SetCallSign,
+                 SetLatitude, SetLongitude, SetNoradId>;
 
 // The effect of one line (given without its line end), or nothing for a comment, a line
 // without "=" or an unknown key. The line is KEY=VALUE split at the first "="; spaces (and
 // only spaces) around key and value are dropped. Keys, and the SCREENSHOT value, are
 // compared in capitals (ASCII letters only); the IMAGE_PATH value keeps the case it was
 // written in, as file names may depend on it. Only a "#" as the very first character
-// makes a comment.
+// makes a comment. A position or a NORAD number that is not a number in range has no
+// effect.
 std::optional<SettingsEffect> SettingsLineEffect(std::string_view line);
 
 // The effects of a sequence of lines, in the order the reader applies them.

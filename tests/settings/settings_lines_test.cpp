@@ -54,6 +54,28 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"IMAGE_PATH=/données/Écran/", Path("/données/Écran/")}));
 
 INSTANTIATE_TEST_SUITE_P(
+    SharingKeys, SettingsLine,
+    testing::Values(
+        LineCase{"SHARE=ON", SetSharing{true}}, LineCase{"share = on", SetSharing{true}},
+        LineCase{"SHARE=OFF", SetSharing{false}}, LineCase{"SHARE=YES", SetSharing{false}},
+        LineCase{"SHARE_URL = https://db.example.org/api/",
+                 AddShareUrl{"https://db.example.org/api/"}},
+        LineCase{"SHARE_URL=", std::nullopt},
+        LineCase{"CALLSIGN=IK0/DL1abc", SetCallSign{"IK0/DL1abc"}},
+        LineCase{"LATITUDE=41.80N", SetLatitude{41.8}},
+        LineCase{"LATITUDE=33.5 S", SetLatitude{-33.5}},
+        LineCase{"LATITUDE=-33.5", SetLatitude{-33.5}},
+        LineCase{"LONGITUDE=12.34e", SetLongitude{12.34}},
+        LineCase{"LONGITUDE=70.5W", SetLongitude{-70.5}},
+        LineCase{"LONGITUDE=180", SetLongitude{180}},
+        // out of range, contradictory or not a number: no effect
+        LineCase{"LATITUDE=91", std::nullopt}, LineCase{"LATITUDE=-3N", std::nullopt},
+        LineCase{"LATITUDE=12.3E", std::nullopt}, LineCase{"LONGITUDE=east", std::nullopt},
+        LineCase{"LONGITUDE=nan", std::nullopt}, LineCase{"LATITUDE=", std::nullopt},
+        LineCase{"NORAD_ID=99123", SetNoradId{99123}}, LineCase{"NORAD_ID=0", std::nullopt},
+        LineCase{"NORAD_ID=12a", std::nullopt}));
+
+INSTANTIATE_TEST_SUITE_P(
     IgnoredLines, SettingsLine,
     testing::Values(LineCase{"", std::nullopt}, LineCase{"#SCREENSHOT=NO", std::nullopt},
                     LineCase{"# IMAGE_PATH=/x/", std::nullopt},
