@@ -72,17 +72,19 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
         path, text, out, wait, [] { return ReceptionTime(); }, error);
 }
 
+ReceptionTime ClockNow() {
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now());
+}
+
 void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
-                       const std::function<void()>& wait, std::string& error) {
+                       const std::function<void()>& wait, std::string& error,
+                       const std::function<ReceptionTime()>& now) {
     ScanningLogDecoder scan(decoder, path);
     const FollowedText text{
         .append = [&](std::string_view piece,
                       std::optional<ReceptionTime> seen) { scan.Feed(piece, seen); },
         .end = [&] { scan.Finish(); },
-    };
-    const auto now = [] {
-        return std::chrono::time_point_cast<std::chrono::milliseconds>(
-            std::chrono::system_clock::now());
     };
     FollowLog(path, text, out, wait, now, error);
 }
