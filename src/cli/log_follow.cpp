@@ -1,7 +1,6 @@
 #include "cli/log_follow.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 
 #include "cli/output_error.h"
@@ -70,11 +69,6 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
     };
     FollowLog(
         path, text, out, wait, [] { return ReceptionTime(); }, error);
-}
-
-ReceptionTime ClockNow() {
-    return std::chrono::time_point_cast<std::chrono::milliseconds>(
-        std::chrono::system_clock::now());
 }
 
 void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,

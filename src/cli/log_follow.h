@@ -35,14 +35,11 @@ void FollowLog(const std::string& path, const FollowedText& text, OutputBuffer& 
 void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
                const std::function<void()>& wait, std::string& error);
 
-// The system clock, to the millisecond.
-ReceptionTime ClockNow();
-
 // As the above, finding the frames inside running text (scan/running_text_scanner.h). A
 // frame that no time stamp of the log dates is received when its line was seen (now()),
 // or not at all when it was in the file before the following began.
 void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
                        const std::function<void()>& wait, std::string& error,
-                       const std::function<ReceptionTime()>& now = ClockNow);
+                       const std::function<ReceptionTime()>& now = ReceptionTimeNow);
 
 }  // namespace selvano::cli
