@@ -20,6 +20,13 @@ struct FoundFrame {
     std::optional<ReceptionTime> receivedUtc;
 };
 
+bool OnlySpacesAround(std::string_view line, const FoundFrame& frame) {
+    const auto spaces = [](std::string_view text) {
+        return text.find_first_not_of(' ') == std::string_view::npos;
+    };
+    return spaces(line.substr(0, frame.begin)) && spaces(line.substr(frame.end));
+}
+
 // The text of line outside its frames, each stretch trimmed and joined by one space.
 std::string OtherText(std::string_view line, const std::vector<FoundFrame>& frames) {
     std::string other;
@@ -68,7 +75,9 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
         scanner.EndLine(collect);
         scanned.frames += frames.size();
         const std::string other = frames.empty() ? std::string() : OtherText(line, frames);
-        if (frames.size() <= 1 && other.empty()) {
+        // A frame with only spaces around it is a frame line as it stands; other whitespace
+        // would count as characters of the line there.
+        if (frames.empty() || (frames.size() == 1 && OnlySpacesAround(line, frames.front()))) {
             addLine(line, frames.empty() ? std::nullopt : frames.front().receivedUtc);
             continue;
         }

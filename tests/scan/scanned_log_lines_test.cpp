@@ -88,6 +88,13 @@ TEST(ScannedLogLines, LeaveALogOfFrameLinesAsItIs) {
     EXPECT_TRUE(scanned.receptionTimes.empty());
 }
 
+TEST(ScannedLogLines, TakeAFrameOutOfOtherWhitespaceOntoALineOfItsOwn) {
+    // A tab would count as a character of the frame line, so the frame stands alone.
+    const std::string& frame = testing_support::kReferenceFrame;
+    RunningTextScanner scanner;
+    EXPECT_EQ(ScanLogLines("\t" + frame + "\n", scanner).text, frame + "\n");
+}
+
 TEST(ScannedLogLines, TellWhetherTheTextHeldAnything) {
     RunningTextScanner scanner;
     EXPECT_FALSE(ScanLogLines(" \n\t\n", scanner).heldText);
