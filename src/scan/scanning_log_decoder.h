@@ -19,6 +19,9 @@ class ScanningLogDecoder {
   public:
     ScanningLogDecoder(LogDecoder& decoder, std::string_view name)
         : decoder_(decoder), name_(name) {}
+    // The scanner hands its frames to a function that holds this object's address.
+    ScanningLogDecoder(const ScanningLogDecoder&) = delete;
+    ScanningLogDecoder& operator=(const ScanningLogDecoder&) = delete;
 
     // Takes the next text of the input. A frame that no time stamp of the log dates is
     // received at `arrived`, when given: when the line it ends arrived.

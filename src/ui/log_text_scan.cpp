@@ -65,10 +65,12 @@ LogScan FollowedLogScan::Append(QPlainTextEdit& box, const QString& text,
     if (document.lastBlock().text() != partial_) {
         partial_.clear();
     }
+    // Positions count UTF-16 code units, as the partial line's size does.
+    const int documentEnd = document.characterCount() - 1;
     QTextCursor end(&document);
-    end.movePosition(QTextCursor::End);
-    end.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, static_cast<int>(partial_.size()));
+    end.setPosition(documentEnd - static_cast<int>(partial_.size()));
     const int firstBlock = end.block().blockNumber();
+    end.setPosition(documentEnd, QTextCursor::KeepAnchor);
     LogScan found;
     end.insertText(Scan(text, arrived, found));  // one change, one decode
     StampFrameLines(document, firstBlock, scanned_);
