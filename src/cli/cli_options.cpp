@@ -7,9 +7,10 @@
 namespace selvano::cli {
 
 const char* const kUsage =
-    "Usage: selvano-cli [--format csv|table|json] [--scan] [--start-time T] [FILE ...]\n"
+    "Usage: selvano-cli [--format csv|table|json] [--scan] [--share] [--start-time T]\n"
+    "                   [FILE ...]\n"
     "       selvano-cli --heard FILE ...\n"
-    "       selvano-cli [--format csv|table|json] [--scan] --follow FILE\n"
+    "       selvano-cli [--format csv|table|json] [--scan] [--share] --follow FILE\n"
     "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
     "\n"
     "With no FILE, or when FILE is -, reads standard input, always as text.\n"
@@ -22,6 +23,9 @@ const char* const kUsage =
     "                       until interrupted (Ctrl+C), like tail -f\n"
     "      --scan           find frames inside running text: after a time stamp such\n"
     "                       as RX (2026-11-14 18:37Z): and several on one line\n"
+    "      --share          send each frame with a reception time to the servers of\n"
+    "                       your conf.ini (SHARE_URL, CALLSIGN, ...); frames wait in\n"
+    "                       a queue on disk until a server takes them\n"
     "      --heard          write the text heard in recordings, a line per line the\n"
     "                       receiver decoded, instead of frames\n"
     "      --start-time T   when the recordings started, in UTC, as\n"
@@ -114,6 +118,8 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             options.heard = true;
         } else if (argument == "--scan") {
             options.scan = true;
+        } else if (argument == "--share") {
+            options.share = true;
         } else if (IsOption(argument, "--start-time")) {
             const auto text = OptionValue(arguments, i);
             if (!text) {
@@ -135,6 +141,9 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
     }
     if (options.heard && options.scan) {
         return Failure("--heard writes what recordings hold; --scan is for text logs");
+    }
+    if (options.heard && options.share) {
+        return Failure("--heard writes text, which has no frames to share: leave out --share");
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");

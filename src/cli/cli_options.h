@@ -16,6 +16,7 @@ struct CliOptions {
     std::string follow;               // the log to follow, when set
     bool heard = false;               // write what recordings hold as text, not frames
     bool scan = false;                // find the frames inside the running text of logs
+    bool share = false;  // send frames with reception times to the servers of the settings
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;
     bool help = false;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,9 @@
 #include "cli/stream_decode.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
+#endif
+#ifdef SELVANO_WITH_SHARING
+#include "cli/frame_sharing.h"
 #endif
 
 namespace {
@@ -65,12 +70,53 @@ int main(int argc, char** argv) {
     if (!options.heard) {
         writer->Begin(out.Text());
     }
+#ifdef SELVANO_WITH_SHARING
+    std::optional<FrameSharing> sharing;
+    std::unique_ptr<FrameWriter> sharingWriter;
+    if (options.share) {
+        const auto places = UserSharingPlaces();
+        const auto settings =
+            places ? SharingSettingsFrom(places->settingsFile)
+                   : Expected<ShareSettings, std::string>(Unexpected<std::string>(places.error()));
+        if (!settings) {
+            Complain(settings.error());
+            return 2;
+        }
+        sharing.emplace(*settings, places->queueFolder, SELVANO_VERSION);
+        sharingWriter = sharing->Wrap(*writer);
+    }
+    LogDecoder decoder(sharingWriter ? *sharingWriter : *writer, out);
+    // Says how sharing went, after the frames; a frame that could not be queued fails the run.
+    const auto finishSharing = [&](int status) {
+        if (!sharing) {
+            return status;
+        }
+        out.Flush();
+        Complain(sharing->Finish());
+        if (const std::string error = sharing->QueueError(); !error.empty()) {
+            Complain(error);
+            return 1;
+        }
+        return status;
+    };
+#else
+    if (options.share) {
+        Complain("this build of selvano-cli cannot share frames (it was built without libcurl)");
+        return 2;
+    }
     LogDecoder decoder(*writer, out);
+    const auto finishSharing = [](int status) { return status; };
+#endif
 
     if (!options.follow.empty()) {
         // Four looks a second: new frames show at once for a person watching, and an idle
         // follow costs next to nothing.
         const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+#ifdef SELVANO_WITH_SHARING
+        if (sharing) {
+            sharing->SendInBackground(std::chrono::seconds(5));
+        }
+#endif
         std::string error;
         if (options.scan) {
             FollowLogScanning(options.follow, decoder, out, wait, error);
@@ -78,7 +124,7 @@ int main(int argc, char** argv) {
             FollowLog(options.follow, decoder, out, wait, error);
         }
         Complain("stopped following '" + options.follow + "': " + error);
-        return 1;
+        return finishSharing(1);
     }
 
     int status = 0;
@@ -134,5 +180,5 @@ int main(int argc, char** argv) {
         Complain(CannotWriteOutput(errno));
         return 1;
     }
-    return status;
+    return finishSharing(status);
 }

@@ -1,5 +1,7 @@
 #include "share/http_post.h"
 
+#include "share/share_requests.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -7,36 +9,12 @@
 namespace selvano {
 namespace {
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        const char c = text[i] >= 'A' && text[i] <= 'Z' ? static_cast<char>(text[i] + 32) : text[i];
-        if (c != prefix[i]) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // The answer's body is not needed; reading it lets the connection end cleanly.
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
 }
 
 }  // namespace
-
-bool IsShareableUrl(std::string_view url) {
-    for (const std::string_view scheme : {"http://", "https://"}) {
-        if (StartsWithNoCase(url, scheme)) {
-            const std::string_view rest = url.substr(scheme.size());
-            return !rest.empty() && rest.front() != '/' &&
-                   rest.find_first_of(" \t\r\n") == std::string_view::npos;
-        }
-    }
-    return false;
-}
 
 SendOutcome PostForm(const std::string& url, const std::string& body, const std::string& userAgent,
                      const PostLimits& limits) {

@@ -15,9 +15,6 @@ struct PostLimits {
     std::chrono::milliseconds whole{std::chrono::seconds{30}};  // a server that hangs
 };
 
-// Whether url is one the program shares with: http:// or https:// and a host.
-bool IsShareableUrl(std::string_view url);
-
 // POSTs body (application/x-www-form-urlencoded) to url and says how it went.
 SendOutcome PostForm(const std::string& url, const std::string& body, const std::string& userAgent,
                      const PostLimits& limits = {});

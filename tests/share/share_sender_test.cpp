@@ -6,6 +6,7 @@
 #include "common/scratch_folder.h"
 #include "local_http_server.h"
 #include "share/http_post.h"
+#include "share/share_requests.h"
 #include "share/sids_form.h"
 
 namespace selvano {

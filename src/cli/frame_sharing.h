@@ -1,0 +1,72 @@
+// selvano-cli --share: every frame decoded with its reception time is queued for the
+// servers of the user's settings, and the queue is sent in the background, so that
+// decoding never waits for the network.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "common/expected.h"
+#include "records/frame_writer.h"
+#include "settings/share_settings.h"
+#include "share/share_queue.h"
+
+namespace selvano::cli {
+
+// Where the command line finds its sharing settings and its queue.
+struct SharingPlaces {
+    std::string settingsFile;  // the user's conf.ini
+    std::filesystem::path queueFolder;
+};
+
+// The user's places, or why there are none (no home folder).
+Expected<SharingPlaces, std::string> UserSharingPlaces();
+
+// The settings of the file, or why sharing cannot start with them.
+Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& settingsFile);
+
+class FrameSharing {
+  public:
+    FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
+                 std::string version);
+    ~FrameSharing();
+    FrameSharing(const FrameSharing&) = delete;
+    FrameSharing& operator=(const FrameSharing&) = delete;
+
+    // A writer that writes through to inner and queues each frame that has a reception
+    // time.
+    std::unique_ptr<FrameWriter> Wrap(FrameWriter& inner);
+
+    // Sends what is due every interval in a thread of its own, until Finish.
+    void SendInBackground(std::chrono::milliseconds interval);
+    // Sends what is due once more (after the background thread ends) and says how it
+    // went, for the operator: how many frames were shared and how many wait.
+    std::string Finish();
+
+    // A frame could not be queued (the disk): the reason; empty while all went well.
+    std::string QueueError() const;
+
+  private:
+    class Writer;
+    void Queue(const DecodedFrame& frame);
+    void SendRound();
+
+    ShareSettings settings_;
+    ShareQueue queue_;      // for adding, by the decoding thread
+    ShareQueue sendQueue_;  // for sending, by the sender
+    std::string version_;
+    mutable std::mutex mutex_;  // guards the count and the problems
+    std::size_t shared_ = 0;
+    std::string queueError_;
+    std::string lastProblem_;
+    std::condition_variable wake_;
+    std::atomic<bool> stopping_ = false;
+    std::thread sender_;
+};
+
+}  // namespace selvano::cli
