@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "audio/audio_signature.h"
+#include "cli/chunked_decode.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/log_follow.h"
 #include "cli/output_error.h"
-#include "cli/stream_decode.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    ChunkedDecoder textDecoder([&] { return MakeFrameWriter(options.format, options.inputs); });
     int status = 0;
     for (const std::string& name : options.inputs) {
         const bool isStdin = name == "-";
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        if (const int error = DecodeStream(stream, name, decoder); error != 0) {
+        if (const int error = textDecoder.Decode(stream, name, decoder.State(), out); error != 0) {
             out.Flush();  // the frames read before the failure come before the message
             Complain(CannotRead(name, error));
             status = 1;

@@ -1,0 +1,219 @@
+#include "records/plain_frame_rows.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+#include "decoder/digits.h"
+#include "decoder/frame_line.h"
+#include "decoder/hex_to_long.h"
+#include "records/number_text_cache.h"
+
+namespace selvano {
+
+namespace {
+
+// A field of a line read as the decoder reads it: a decimal field by its character, a
+// hexadecimal field by its value; and whether the field holds a character that is no digit.
+struct Reading {
+    std::uint32_t key;
+    bool suspect;
+};
+
+Reading Read(std::string_view text, const FrameField& field) {
+    if (field.conversion == Conversion::DecimalDigit) {
+        return {static_cast<unsigned char>(text[0]), !IsDecimalDigit(text[0])};
+    }
+    std::uint32_t value = 0;
+    for (const char c : text) {
+        const int digit = HexDigitValue(c);
+        if (digit < 0) {
+            return {static_cast<std::uint32_t>(HexToLong(text)), true};
+        }
+        value = (value << 4) | static_cast<std::uint32_t>(digit);
+    }
+    return {value, false};
+}
+
+// The text of a field that reads as key.
+std::string FieldText(const FrameField& field, std::uint32_t key) {
+    if (field.conversion == Conversion::DecimalDigit) {
+        return std::string(1, static_cast<char>(key));
+    }
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string text(static_cast<std::size_t>(field.length), '0');
+    for (auto digit = text.rbegin(); digit != text.rend(); ++digit, key >>= 4) {
+        *digit = kHex[key & 0xF];
+    }
+    return text;
+}
+
+// The readings a short field can take: every byte for a decimal field, the values its
+// digits can hold for a hexadecimal one.
+std::uint32_t ReadingCount(const FrameField& field) {
+    return field.conversion == Conversion::DecimalDigit ? 256u : 1u << (4 * field.length);
+}
+
+// What the decoder makes of the field when it reads as key, in a frame line that holds
+// only zeros besides; ohms is carried in and out as in a run.
+std::optional<double> Decoded(const FrameField& field, std::uint32_t key, double& ohms) {
+    std::string line(kFrameLineLength, '0');
+    line.replace(static_cast<std::size_t>(field.first - 1), static_cast<std::size_t>(field.length),
+                 FieldText(field, key));
+    FrameRecord record;
+    const SlotMask written = DecodeFrameLine(line, record, ohms);
+    const auto slot = static_cast<std::size_t>(field.slot);
+    return written.test(slot) ? std::optional(record.Value[slot]) : std::nullopt;
+}
+
+bool HasTable(const FrameField& field) {
+    return field.length <= 2;
+}
+
+// Room for a cell that is not in the tables: the time, a temperature from the carried
+// resistance. Every writer's cell of a number is shorter.
+constexpr std::size_t kLongestCell = 160;
+
+bool IsThermistor(const FrameField& field) {
+    return field.conversion == Conversion::Thermistor;
+}
+
+}  // namespace
+
+PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
+    for (const FrameField& field : kFrameFields) {
+        if (!HasTable(field)) {
+            continue;
+        }
+        FieldCells& cells = cells_.emplace_back();
+        cells.field = &field;
+        for (std::uint32_t key = 0; key < ReadingCount(field); ++key) {
+            double ohms = std::nan("");  // tells whether the reading gives a resistance
+            const std::optional<double> value = Decoded(field, key, ohms);
+            if (IsThermistor(field)) {
+                setsOhms_[key] = !std::isnan(ohms);
+                ohmsAfter_[key] = ohms;
+            }
+            for (const bool suspect : {false, true}) {
+                writer.AppendField(cells.text[suspect][key], field, value, suspect);
+            }
+        }
+    }
+    std::size_t longestTail = 0;
+    FrameRecord record;
+    for (std::size_t mask = 0; mask < tails_.size(); ++mask) {
+        for (const FrameField& field : kFrameFields) {
+            record.suspect.Mark(field.slot, (mask >> field.slot) & 1 ? SuspectReason::NotADigit
+                                                                     : SuspectReason::None);
+        }
+        writer.AppendTail(tails_[mask], DecodedFrame{"", 0, 0, "", record, SlotMask{}});
+        longestTail = std::max(longestTail, tails_[mask].size());
+    }
+    // Whole numbers of every length: 1, 12, ..., 1234567890, -2147483648.
+    for (const FrameField& field : kFrameFields) {
+        if (HasTable(field)) {
+            continue;
+        }
+        std::int64_t probe = 1;
+        for (std::size_t length = 1; length <= kLongestWhole; ++length) {
+            const std::int64_t value = length < kLongestWhole ? probe : INT32_MIN;
+            const std::string digits = std::to_string(value);
+            probe = probe * 10 + static_cast<std::int64_t>((length + 1) % 10);
+            for (const bool suspect : {false, true}) {
+                std::string cell;
+                writer.AppendField(cell, field, static_cast<double>(value), suspect);
+                const std::size_t at = cell.rfind(digits);
+                if (at != std::string::npos) {
+                    timeCells_[suspect][length] = {cell.substr(0, at), cell.substr(at + length),
+                                                   true};
+                }
+            }
+        }
+    }
+    longestBody_ = longestTail + 2 * kLongestCell;
+    for (const FieldCells& table : cells_) {
+        std::size_t longest = 0;
+        for (const auto& bySuspect : table.text) {
+            for (const std::string& cell : bySuspect) {
+                longest = std::max(longest, cell.size());
+            }
+        }
+        longestBody_ += longest;
+    }
+}
+
+bool PlainFrameRows::Takes(std::string_view line) {
+    return line.size() == static_cast<std::size_t>(kFrameLineLength) &&
+           std::all_of(line.begin(), line.end(),
+                       [](char c) { return (c >= 'A' && c <= 'Z') || IsDecimalDigit(c); });
+}
+
+void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64_t line,
+                            std::uint64_t frame, std::string_view raw, double& thermistorOhms) {
+    writer_.AppendHead(out, file, line, frame, raw);
+    RowSpace space(out, longestBody_);
+    char* p = space.Begin();
+    const auto put = [&p](const std::string& text) { p = std::copy(text.begin(), text.end(), p); };
+    std::size_t suspectMask = 0;
+    auto cells = cells_.begin();
+    for (const FrameField& field : kFrameFields) {
+        const std::string_view text = raw.substr(static_cast<std::size_t>(field.first - 1),
+                                                 static_cast<std::size_t>(field.length));
+        const Reading reading = Read(text, field);
+        suspectMask |= static_cast<std::size_t>(reading.suspect) << field.slot;
+        if (!HasTable(field)) {
+            // Only the time has more than two characters: a value in 32 bits.
+            p = PutTime(p, field, static_cast<std::int32_t>(reading.key), reading.suspect);
+            continue;
+        }
+        const FieldCells& table = *cells++;
+        if (IsThermistor(field)) {
+            if (setsOhms_[reading.key]) {
+                thermistorOhms = ohmsAfter_[reading.key];
+            } else {
+                put(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
+                continue;
+            }
+        }
+        put(table.text[reading.suspect][reading.key]);
+    }
+    put(tails_[suspectMask]);
+    space.Finish(p);
+}
+
+char* PlainFrameRows::PutTime(char* p, const FrameField& field, std::int32_t value, bool suspect) {
+    char digits[kLongestWhole];
+    const auto length =
+        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+    const NumberCell& cell = timeCells_[suspect][length];
+    if (!cell.known) {
+        std::string text;
+        writer_.AppendField(text, field, static_cast<double>(value), suspect);
+        return std::copy(text.begin(), text.end(), p);
+    }
+    p = std::copy(cell.before.begin(), cell.before.end(), p);
+    p = std::copy(digits, digits + length, p);
+    return std::copy(cell.after.begin(), cell.after.end(), p);
+}
+
+const std::string& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, double ohms,
+                                                          bool suspect) {
+    if (!carried_.known || carried_.key != key ||
+        std::bit_cast<std::uint64_t>(carried_.ohms) != std::bit_cast<std::uint64_t>(ohms)) {
+        const FrameField& field = kFrameFields[kChannelTemperature];
+        carried_.key = key;
+        carried_.ohms = ohms;
+        carried_.known = true;
+        double carriedOhms = ohms;
+        const std::optional<double> value = Decoded(field, key, carriedOhms);
+        for (const bool unsure : {false, true}) {
+            carried_.text[unsure].clear();
+            writer_.AppendField(carried_.text[unsure], field, value, unsure);
+        }
+    }
+    return carried_.text[suspect];
+}
+
+}  // namespace selvano
