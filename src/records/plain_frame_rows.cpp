@@ -4,7 +4,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "decoder/digits.h"
 #include "decoder/frame_line.h"
@@ -72,9 +74,13 @@ bool HasTable(const FrameField& field) {
     return field.length <= 2;
 }
 
-// Room for a cell that is not in the tables: the time, a temperature from the carried
-// resistance. Every writer's cell of a number is shorter.
-constexpr std::size_t kLongestCell = 160;
+// The cell the writer writes for a field.
+std::string WrittenCell(FrameWriter& writer, const FrameField& field, std::optional<double> value,
+                        bool suspect) {
+    std::string cell;
+    writer.AppendField(cell, field, value, suspect);
+    return cell;
+}
 
 bool IsThermistor(const FrameField& field) {
     return field.conversion == Conversion::Thermistor;
@@ -82,9 +88,18 @@ bool IsThermistor(const FrameField& field) {
 
 }  // namespace
 
+PlainFrameRows::Cell::Cell(std::string_view from) {
+    if (from.size() >= text.size()) {
+        throw std::length_error("a cell of " + std::to_string(from.size()) + " bytes");
+    }
+    from.copy(text.data(), from.size());
+    length = static_cast<std::uint8_t>(from.size());
+}
+
 PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
     for (const FrameField& field : kFrameFields) {
         if (!HasTable(field)) {
+            timeField_ = &field;
             continue;
         }
         FieldCells& cells = cells_.emplace_back();
@@ -97,11 +112,10 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
                 ohmsAfter_[key] = ohms;
             }
             for (const bool suspect : {false, true}) {
-                writer.AppendField(cells.text[suspect][key], field, value, suspect);
+                cells.text[suspect][key] = Cell(WrittenCell(writer, field, value, suspect));
             }
         }
     }
-    std::size_t longestTail = 0;
     FrameRecord record;
     for (std::size_t mask = 0; mask < tails_.size(); ++mask) {
         for (const FrameField& field : kFrameFields) {
@@ -109,38 +123,23 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
                                                                      : SuspectReason::None);
         }
         writer.AppendTail(tails_[mask], DecodedFrame{"", 0, 0, "", record, SlotMask{}});
-        longestTail = std::max(longestTail, tails_[mask].size());
     }
     // Whole numbers of every length: 1, 12, ..., 1234567890, -2147483648.
-    for (const FrameField& field : kFrameFields) {
-        if (HasTable(field)) {
-            continue;
-        }
-        std::int64_t probe = 1;
-        for (std::size_t length = 1; length <= kLongestWhole; ++length) {
-            const std::int64_t value = length < kLongestWhole ? probe : INT32_MIN;
-            const std::string digits = std::to_string(value);
-            probe = probe * 10 + static_cast<std::int64_t>((length + 1) % 10);
-            for (const bool suspect : {false, true}) {
-                std::string cell;
-                writer.AppendField(cell, field, static_cast<double>(value), suspect);
-                const std::size_t at = cell.rfind(digits);
-                if (at != std::string::npos) {
-                    timeCells_[suspect][length] = {cell.substr(0, at), cell.substr(at + length),
-                                                   true};
-                }
+    std::int64_t probe = 1;
+    for (std::size_t length = 1; length <= kLongestWhole; ++length) {
+        const std::int64_t value = length < kLongestWhole ? probe : INT32_MIN;
+        const std::string digits = std::to_string(value);
+        probe = probe * 10 + static_cast<std::int64_t>((length + 1) % 10);
+        for (const bool suspect : {false, true}) {
+            const std::string cell =
+                WrittenCell(writer, *timeField_, static_cast<double>(value), suspect);
+            const std::size_t at = cell.rfind(digits);
+            if (at != std::string::npos) {
+                const std::string_view text(cell);
+                timeCells_[suspect][length] = {Cell(text.substr(0, at)),
+                                               Cell(text.substr(at + length)), true};
             }
         }
-    }
-    longestBody_ = longestTail + 2 * kLongestCell;
-    for (const FieldCells& table : cells_) {
-        std::size_t longest = 0;
-        for (const auto& bySuspect : table.text) {
-            for (const std::string& cell : bySuspect) {
-                longest = std::max(longest, cell.size());
-            }
-        }
-        longestBody_ += longest;
     }
 }
 
@@ -153,9 +152,15 @@ bool PlainFrameRows::Takes(std::string_view line) {
 void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64_t line,
                             std::uint64_t frame, std::string_view raw, double& thermistorOhms) {
     writer_.AppendHead(out, file, line, frame, raw);
-    RowSpace space(out, longestBody_);
-    char* p = space.Begin();
-    const auto put = [&p](const std::string& text) { p = std::copy(text.begin(), text.end(), p); };
+    // The row's cells are found first, so that the room they take is known before writing.
+    std::array<const Cell*, kChannelCount + 2> row;
+    std::size_t cellCount = 0;
+    std::size_t length = 0;
+    const auto take = [&](const Cell& cell) {
+        row[cellCount++] = &cell;
+        length += cell.length;
+    };
+    Cell time;
     std::size_t suspectMask = 0;
     auto cells = cells_.begin();
     for (const FrameField& field : kFrameFields) {
@@ -164,8 +169,22 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
         const Reading reading = Read(text, field);
         suspectMask |= static_cast<std::size_t>(reading.suspect) << field.slot;
         if (!HasTable(field)) {
-            // Only the time has more than two characters: a value in 32 bits.
-            p = PutTime(p, field, static_cast<std::int32_t>(reading.key), reading.suspect);
+            // Only the time has more than two characters: a whole number in 32 bits.
+            const auto value = static_cast<std::int32_t>(reading.key);
+            char digits[kLongestWhole];
+            const auto size = static_cast<std::size_t>(
+                std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+            const NumberCell& around = timeCells_[reading.suspect][size];
+            if (around.known) {
+                take(around.before);
+                time = Cell(std::string_view(digits, size));
+                take(time);
+                take(around.after);
+            } else {
+                time =
+                    Cell(WrittenCell(writer_, field, static_cast<double>(value), reading.suspect));
+                take(time);
+            }
             continue;
         }
         const FieldCells& table = *cells++;
@@ -173,33 +192,30 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
             if (setsOhms_[reading.key]) {
                 thermistorOhms = ohmsAfter_[reading.key];
             } else {
-                put(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
+                take(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
                 continue;
             }
         }
-        put(table.text[reading.suspect][reading.key]);
+        take(table.text[reading.suspect][reading.key]);
     }
-    put(tails_[suspectMask]);
+    const std::string& tail = tails_[suspectMask];
+    RowSpace space(out, length + Cell::kCopied + tail.size());
+    char* p = space.Begin();
+    for (std::size_t i = 0; i < cellCount; ++i) {
+        // A fixed-size copy is one or two moves; what it writes past the cell is overwritten
+        // by the next one, or dropped by Finish.
+        std::memcpy(p, row[i]->text.data(), Cell::kCopied);
+        if (row[i]->length > Cell::kCopied) {
+            std::memcpy(p, row[i]->text.data(), row[i]->length);
+        }
+        p += row[i]->length;
+    }
+    p = std::copy(tail.begin(), tail.end(), p);
     space.Finish(p);
 }
 
-char* PlainFrameRows::PutTime(char* p, const FrameField& field, std::int32_t value, bool suspect) {
-    char digits[kLongestWhole];
-    const auto length =
-        static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
-    const NumberCell& cell = timeCells_[suspect][length];
-    if (!cell.known) {
-        std::string text;
-        writer_.AppendField(text, field, static_cast<double>(value), suspect);
-        return std::copy(text.begin(), text.end(), p);
-    }
-    p = std::copy(cell.before.begin(), cell.before.end(), p);
-    p = std::copy(digits, digits + length, p);
-    return std::copy(cell.after.begin(), cell.after.end(), p);
-}
-
-const std::string& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, double ohms,
-                                                          bool suspect) {
+const PlainFrameRows::Cell& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, double ohms,
+                                                                   bool suspect) {
     if (!carried_.known || carried_.key != key ||
         std::bit_cast<std::uint64_t>(carried_.ohms) != std::bit_cast<std::uint64_t>(ohms)) {
         const FrameField& field = kFrameFields[kChannelTemperature];
@@ -209,8 +225,7 @@ const std::string& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, dou
         double carriedOhms = ohms;
         const std::optional<double> value = Decoded(field, key, carriedOhms);
         for (const bool unsure : {false, true}) {
-            carried_.text[unsure].clear();
-            writer_.AppendField(carried_.text[unsure], field, value, unsure);
+            carried_.text[unsure] = Cell(WrittenCell(writer_, field, value, unsure));
         }
     }
     return carried_.text[suspect];

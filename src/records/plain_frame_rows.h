@@ -31,19 +31,28 @@ class PlainFrameRows {
                 std::string_view raw, double& thermistorOhms);
 
   private:
+    // A cell's text where a fixed number of bytes is copied at once, however long the text.
+    struct Cell {
+        static constexpr std::size_t kCopied = 64;
+        std::array<char, 95> text{};
+        std::uint8_t length = 0;
+        Cell() = default;
+        explicit Cell(std::string_view from);
+    };
+
     // The cells of one short field, by reading (a hexadecimal field's value, a decimal
     // field's character) and by whether the field is suspect.
     struct FieldCells {
         const FrameField* field;
-        std::array<std::array<std::string, 256>, 2> text;
+        std::array<std::array<Cell, 256>, 2> text;
     };
     // The cell of the time, a whole number in 32 bits, around its digits: by the length of
     // its text (sign included) and whether it is suspect. Made from the writer's cell of a
     // number of each length, so a writer that wrote whole numbers otherwise than as their
     // digits would find none, and the writer then writes every time cell itself.
     struct NumberCell {
-        std::string before;
-        std::string after;
+        Cell before;
+        Cell after;
         bool known = false;
     };
     static constexpr std::size_t kLongestWhole = 11;  // -2147483648
@@ -53,17 +62,16 @@ class PlainFrameRows {
         std::uint32_t key = 0;
         double ohms = 0.0;
         bool known = false;
-        std::array<std::string, 2> text;
+        std::array<Cell, 2> text;
     };
 
     // The temperature cell of a reading that gives no resistance of its own.
-    const std::string& TemperatureFromCarried(std::uint32_t key, double ohms, bool suspect);
-    char* PutTime(char* p, const FrameField& field, std::int32_t value, bool suspect);
+    const Cell& TemperatureFromCarried(std::uint32_t key, double ohms, bool suspect);
 
     FrameWriter& writer_;
     std::vector<FieldCells> cells_;
     std::array<std::array<NumberCell, kLongestWhole + 1>, 2> timeCells_;
-    std::size_t longestBody_ = 0;                         // the most a row writes after its head
+    const FrameField* timeField_ = nullptr;
     std::array<std::string, 1u << kChannelCount> tails_;  // by suspect mask
     std::array<double, 256> ohmsAfter_{};  // the resistance each temperature reading carries on
     std::array<bool, 256> setsOhms_{};
