@@ -153,14 +153,21 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
                             std::uint64_t frame, std::string_view raw, double& thermistorOhms) {
     writer_.AppendHead(out, file, line, frame, raw);
     // The row's cells are found first, so that the room they take is known before writing.
-    std::array<const Cell*, kChannelCount + 2> row;
-    std::size_t cellCount = 0;
-    std::size_t length = 0;
-    const auto take = [&](const Cell& cell) {
-        row[cellCount++] = &cell;
-        length += cell.length;
+    // Each piece has at least Cell::kCopied bytes to read, whatever its length.
+    struct Piece {
+        const char* text;
+        std::size_t length;
     };
-    Cell time;
+    std::array<Piece, kChannelCount + 2> row;
+    std::size_t pieceCount = 0;
+    std::size_t length = 0;
+    const auto take = [&](const char* text, std::size_t size) {
+        row[pieceCount++] = {text, size};
+        length += size;
+    };
+    const auto takeCell = [&](const Cell& cell) { take(cell.text.data(), cell.length); };
+    char digits[Cell::kCopied];  // the time's digits; the bytes after them are never kept
+    std::string written;         // a time cell the writer writes itself
     std::size_t suspectMask = 0;
     auto cells = cells_.begin();
     for (const FrameField& field : kFrameFields) {
@@ -171,19 +178,18 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
         if (!HasTable(field)) {
             // Only the time has more than two characters: a whole number in 32 bits.
             const auto value = static_cast<std::int32_t>(reading.key);
-            char digits[kLongestWhole];
             const auto size = static_cast<std::size_t>(
-                std::to_chars(digits, digits + sizeof digits, value).ptr - digits);
+                std::to_chars(digits, digits + kLongestWhole, value).ptr - digits);
             const NumberCell& around = timeCells_[reading.suspect][size];
             if (around.known) {
-                take(around.before);
-                time = Cell(std::string_view(digits, size));
-                take(time);
-                take(around.after);
+                takeCell(around.before);
+                take(digits, size);
+                takeCell(around.after);
             } else {
-                time =
-                    Cell(WrittenCell(writer_, field, static_cast<double>(value), reading.suspect));
-                take(time);
+                written = WrittenCell(writer_, field, static_cast<double>(value), reading.suspect);
+                const std::size_t writtenSize = written.size();
+                written.resize(std::max(writtenSize, Cell::kCopied));
+                take(written.data(), writtenSize);
             }
             continue;
         }
@@ -192,23 +198,23 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
             if (setsOhms_[reading.key]) {
                 thermistorOhms = ohmsAfter_[reading.key];
             } else {
-                take(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
+                takeCell(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
                 continue;
             }
         }
-        take(table.text[reading.suspect][reading.key]);
+        takeCell(table.text[reading.suspect][reading.key]);
     }
     const std::string& tail = tails_[suspectMask];
     RowSpace space(out, length + Cell::kCopied + tail.size());
     char* p = space.Begin();
-    for (std::size_t i = 0; i < cellCount; ++i) {
-        // A fixed-size copy is one or two moves; what it writes past the cell is overwritten
-        // by the next one, or dropped by Finish.
-        std::memcpy(p, row[i]->text.data(), Cell::kCopied);
-        if (row[i]->length > Cell::kCopied) {
-            std::memcpy(p, row[i]->text.data(), row[i]->length);
+    for (std::size_t i = 0; i < pieceCount; ++i) {
+        // A fixed-size copy is a few moves; what it writes past the piece is overwritten by
+        // the next one, or dropped by Finish.
+        std::memcpy(p, row[i].text, Cell::kCopied);
+        if (row[i].length > Cell::kCopied) {
+            std::memcpy(p, row[i].text, row[i].length);
         }
-        p += row[i]->length;
+        p += row[i].length;
     }
     p = std::copy(tail.begin(), tail.end(), p);
     space.Finish(p);
