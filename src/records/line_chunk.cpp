@@ -21,7 +21,7 @@ std::uint64_t SkipWholeLines(std::string_view lines, RunState& state) {
     std::string normalised;
     ForEachWholeLine(lines, [&](std::string_view line) {
         ++count;
-        if (NormaliseFrameLine(line, normalised)) {
+        if (PlainFrameRows::Takes(line) || NormaliseFrameLine(line, normalised)) {
             ++state.frames;
         }
     });

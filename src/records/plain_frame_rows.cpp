@@ -144,9 +144,16 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
 }
 
 bool PlainFrameRows::Takes(std::string_view line) {
+    static constexpr auto kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c) {
+            plain[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        }
+        return plain;
+    }();
     return line.size() == static_cast<std::size_t>(kFrameLineLength) &&
            std::all_of(line.begin(), line.end(),
-                       [](char c) { return (c >= 'A' && c <= 'Z') || IsDecimalDigit(c); });
+                       [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
 }
 
 void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64_t line,
