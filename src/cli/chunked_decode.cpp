@@ -85,12 +85,13 @@ void ChunkedDecoder::WaitFor(const Job& job) {
     finished_.wait(lock, [&] { return job.done; });
 }
 
-int ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunState& state,
-                           OutputBuffer& out) {
+TextRead ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunState& state,
+                                OutputBuffer& out) {
     if (workers_.empty()) {
         Start();
     }
     LineChunkReader reader(stream, chunkBytes_ != 0 ? chunkBytes_ : ChunkBytes(name));
+    TextRead read;
     std::uint64_t lineNumber = 1;
     std::size_t next = 0;     // the job the next chunk goes to
     std::size_t pending = 0;  // jobs submitted and not yet written, the oldest first
@@ -109,6 +110,11 @@ int ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunState& s
         if (job.lines.empty()) {
             break;
         }
+        if (!read.heldText) {
+            ForEachWholeLine(job.lines, [&](std::string_view line) {
+                read.heldText = read.heldText || HoldsText(line);
+            });
+        }
         job.name = name;
         job.firstLine = lineNumber;
         job.state = state;
@@ -120,7 +126,8 @@ int ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunState& s
     while (pending > 0) {
         writeOldest();
     }
-    return reader.Error();
+    read.error = reader.Error();
+    return read;
 }
 
 }  // namespace selvano::cli

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/stream_decode.h"
 #include "records/frame_writer.h"
 #include "records/line_chunk.h"
 #include "records/log_decoder.h"
@@ -36,9 +37,9 @@ class ChunkedDecoder {
     ChunkedDecoder& operator=(const ChunkedDecoder&) = delete;
 
     // Decodes every line of stream as DecodeStream does, continuing the run from state and
-    // leaving it where the stream ends. Returns the error number when reading failed
-    // part-way (the rows before it are written), else 0.
-    int Decode(std::FILE* stream, std::string_view name, RunState& state, OutputBuffer& out);
+    // leaving it where the stream ends; when reading fails part-way, the rows before it are
+    // written.
+    TextRead Decode(std::FILE* stream, std::string_view name, RunState& state, OutputBuffer& out);
 
   private:
     struct Job {

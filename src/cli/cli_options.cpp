@@ -7,9 +7,9 @@
 namespace selvano::cli {
 
 const char* const kUsage =
-    "Usage: selvano-cli [--format csv|table|json] [--start-time T] [FILE ...]\n"
+    "Usage: selvano-cli [--format csv|table|json] [--scan] [--start-time T] [FILE ...]\n"
     "       selvano-cli --heard FILE ...\n"
-    "       selvano-cli [--format csv|table|json] --follow FILE\n"
+    "       selvano-cli [--format csv|table|json] [--scan] --follow FILE\n"
     "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
     "\n"
     "With no FILE, or when FILE is -, reads standard input, always as text.\n"
@@ -20,6 +20,8 @@ const char* const kUsage =
     "                       table: aligned columns with units, as the window shows them\n"
     "      --follow FILE    decode FILE, then keep decoding the lines appended to it\n"
     "                       until interrupted (Ctrl+C), like tail -f\n"
+    "      --scan           find frames inside running text: after a time stamp such\n"
+    "                       as RX (2026-11-14 18:37Z): and several on one line\n"
     "      --heard          write the text heard in recordings, a line per line the\n"
     "                       receiver decoded, instead of frames\n"
     "      --start-time T   when the recordings started, in UTC, as\n"
@@ -110,6 +112,8 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             options.format = *format;
         } else if (argument == "--heard") {
             options.heard = true;
+        } else if (argument == "--scan") {
+            options.scan = true;
         } else if (IsOption(argument, "--start-time")) {
             const auto text = OptionValue(arguments, i);
             if (!text) {
@@ -128,6 +132,9 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
         } else {
             return Failure("unknown option '" + argument + "'");
         }
+    }
+    if (options.heard && options.scan) {
+        return Failure("--heard writes what recordings hold; --scan is for text logs");
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");

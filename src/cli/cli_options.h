@@ -15,6 +15,7 @@ struct CliOptions {
     std::vector<std::string> inputs;  // "-" is standard input
     std::string follow;               // the log to follow, when set
     bool heard = false;               // write what recordings hold as text, not frames
+    bool scan = false;                // find the frames inside the running text of logs
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;
     bool help = false;

@@ -9,19 +9,28 @@ namespace selvano::cli {
 
 int ReadLines(std::FILE* stream, const std::function<void(std::string_view)>& visit,
               std::size_t blockSize) {
-    std::string block(blockSize, '\0');
     LineAssembler lines;
+    const int error = ReadBlocks(
+        stream, [&](std::string_view block) { lines.Feed(block, visit); }, blockSize);
+    if (error == 0) {
+        lines.Finish(visit);
+    }
+    return error;
+}
+
+int ReadBlocks(std::FILE* stream, const std::function<void(std::string_view)>& take,
+               std::size_t blockSize) {
+    std::string block(blockSize, '\0');
     for (;;) {
         const std::size_t got = std::fread(block.data(), 1, block.size(), stream);
         if (got == 0) {
             break;
         }
-        lines.Feed(std::string_view(block).substr(0, got), visit);
+        take(std::string_view(block).substr(0, got));
     }
     if (std::ferror(stream) != 0) {
         return errno != 0 ? errno : EIO;
     }
-    lines.Finish(visit);
     return 0;
 }
 

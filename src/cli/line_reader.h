@@ -14,4 +14,9 @@ namespace selvano::cli {
 int ReadLines(std::FILE* stream, const std::function<void(std::string_view)>& visit,
               std::size_t blockSize = std::size_t{1} << 20);
 
+// Reads a stream in blocks and hands each to take as it comes. Returns 0 at the end of the
+// stream, or the error number when reading failed.
+int ReadBlocks(std::FILE* stream, const std::function<void(std::string_view)>& take,
+               std::size_t blockSize = std::size_t{1} << 20);
+
 }  // namespace selvano::cli

@@ -6,38 +6,36 @@
 #include "cli/output_error.h"
 #include "follow/log_follower.h"
 #include "records/line_assembler.h"
+#include "scan/scanning_log_decoder.h"
 
 namespace selvano::cli {
 
-void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
-               const std::function<void()>& wait, std::string& error) {
+void FollowLog(const std::string& path, const FollowedText& text, OutputBuffer& out,
+               const std::function<void()>& wait, const std::function<ReceptionTime()>& now,
+               std::string& error) {
     LogFollower follower(path);
-    LineAssembler lines;
-    std::uint64_t lineNumber = 0;
-    const auto decode = [&](std::string_view line) {
-        decoder.DecodeLine(line, path, ++lineNumber);
-    };
     errno = 0;
     if (!out.Flush()) {  // the header, or whatever came before
         error = CannotWriteOutput(errno);
         return;
     }
+    // The first look finds what the file held before.
+    std::optional<ReceptionTime> seen;
     for (;;) {
         for (bool more = true; more;) {
             LogFollower::Update update = follower.Poll();
             more = update.more;
             switch (update.change) {
                 case LogFollower::Change::Gone:
-                    lines.Finish(decode);  // no line end will come any more
+                    text.end();  // no line end will come any more
                     out.Flush();
                     error = update.error;
                     return;
                 case LogFollower::Change::Restarted:
-                    lines.Finish(decode);  // the last line of the text before, as it stands
-                    lineNumber = 0;
+                    text.end();  // the last line of the text before, as it stands
                     [[fallthrough]];
                 case LogFollower::Change::Appended:
-                    lines.Feed(update.text, decode);
+                    text.append(update.text, seen);
                     break;
                 case LogFollower::Change::None:
                     break;
@@ -49,7 +47,40 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
             return;
         }
         wait();
+        seen = now();
     }
+}
+
+void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
+               const std::function<void()>& wait, std::string& error) {
+    LineAssembler lines;
+    std::uint64_t lineNumber = 0;
+    const auto decode = [&](std::string_view line) {
+        decoder.DecodeLine(line, path, ++lineNumber);
+    };
+    const FollowedText text{
+        .append = [&](std::string_view piece,
+                      std::optional<ReceptionTime>) { lines.Feed(piece, decode); },
+        .end =
+            [&] {
+                lines.Finish(decode);
+                lineNumber = 0;
+            },
+    };
+    FollowLog(
+        path, text, out, wait, [] { return ReceptionTime(); }, error);
+}
+
+void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
+                       const std::function<void()>& wait, std::string& error,
+                       const std::function<ReceptionTime()>& now) {
+    ScanningLogDecoder scan(decoder, path);
+    const FollowedText text{
+        .append = [&](std::string_view piece,
+                      std::optional<ReceptionTime> seen) { scan.Feed(piece, seen); },
+        .end = [&] { scan.Finish(); },
+    };
+    FollowLog(path, text, out, wait, now, error);
 }
 
 }  // namespace selvano::cli

@@ -1,5 +1,6 @@
 // selvano-cli: decodes SELVANO-II beacon logs to CSV, JSON Lines or a table.
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@
 #include "cli/console.h"
 #include "cli/log_follow.h"
 #include "cli/output_error.h"
+#include "cli/stream_decode.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
@@ -71,7 +73,11 @@ int main(int argc, char** argv) {
         // follow costs next to nothing.
         const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
         std::string error;
-        FollowLog(options.follow, decoder, out, wait, error);
+        if (options.scan) {
+            FollowLogScanning(options.follow, decoder, out, wait, error);
+        } else {
+            FollowLog(options.follow, decoder, out, wait, error);
+        }
         Complain("stopped following '" + options.follow + "': " + error);
         return 1;
     }
@@ -110,10 +116,16 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        if (const int error = textDecoder.Decode(stream, name, decoder.State(), out); error != 0) {
+        const std::uint64_t framesBefore = decoder.FrameCount();
+        const TextRead read = options.scan ? ScanStream(stream, name, decoder)
+                                           : textDecoder.Decode(stream, name, decoder.State(), out);
+        if (read.error != 0) {
             out.Flush();  // the frames read before the failure come before the message
-            Complain(CannotRead(name, error));
+            Complain(CannotRead(name, read.error));
             status = 1;
+        } else if (read.heldText && decoder.FrameCount() == framesBefore) {
+            out.Flush();
+            Complain(NoFrameLineNote(name, options.scan));
         }
         if (!isStdin) {
             std::fclose(stream);

@@ -1,14 +1,32 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "records/log_decoder.h"
 
 namespace selvano::cli {
 
-// Decodes every line of stream; name is what the output calls the input. Returns the
-// error number when reading failed part-way (the frames before it are written), else 0.
-int DecodeStream(std::FILE* stream, std::string_view name, LogDecoder& decoder);
+// What reading one text input came to.
+struct TextRead {
+    int error = 0;          // the error number when reading failed part-way, else 0
+    bool heldText = false;  // a character other than whitespace was read
+};
+
+// Whether a line holds a character other than whitespace.
+inline bool HoldsText(std::string_view line) {
+    return line.find_first_not_of(" \t\r\v\f") != std::string_view::npos;
+}
+
+// Decodes every line of stream; name is what the output calls the input. When reading
+// fails part-way, the frames before it are written.
+TextRead DecodeStream(std::FILE* stream, std::string_view name, LogDecoder& decoder);
+
+// As DecodeStream, but finds the frames inside running text (scan/running_text_scanner.h).
+TextRead ScanStream(std::FILE* stream, std::string_view name, LogDecoder& decoder);
+
+// Says that the input called name held text but no frame line, and what one looks like.
+std::string NoFrameLineNote(std::string_view name, bool scanned);
 
 }  // namespace selvano::cli

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "platform/file_io.h"
 
@@ -28,14 +29,50 @@ LogFollower::Update Gone(const std::error_code& error) {
     return Gone(error.message());
 }
 
-// The reason a stream failed: the system's error number where it set one.
-std::string StreamReason() {
+// The reason a read failed: the system's error number where it set one.
+std::string ReadReason() {
     return std::strerror(errno != 0 ? errno : EIO);
 }
 
 }  // namespace
 
+LogFollower::~LogFollower() {
+    Close();
+}
+
+LogFollower::LogFollower(LogFollower&& other) noexcept
+    : path_(std::move(other.path_)),
+      chunkSize_(other.chunkSize_),
+      file_(std::exchange(other.file_, -1)),
+      identity_(other.identity_),
+      started_(other.started_),
+      offset_(other.offset_),
+      tail_(std::move(other.tail_)) {}
+
+LogFollower& LogFollower::operator=(LogFollower&& other) noexcept {
+    if (this != &other) {
+        Close();
+        path_ = std::move(other.path_);
+        chunkSize_ = other.chunkSize_;
+        file_ = std::exchange(other.file_, -1);
+        identity_ = other.identity_;
+        started_ = other.started_;
+        offset_ = other.offset_;
+        tail_ = std::move(other.tail_);
+    }
+    return *this;
+}
+
 LogFollower::Update LogFollower::Poll() {
+    Update update = Look();
+    if constexpr (!kHeldBetweenPolls) {
+        // So that the program writing the log can rotate it between polls.
+        Close();
+    }
+    return update;
+}
+
+LogFollower::Update LogFollower::Look() {
     std::error_code error;
     if (fs::is_directory(Location(), error)) {
         return Gone(std::make_error_code(std::errc::is_a_directory));
@@ -45,12 +82,12 @@ LogFollower::Update LogFollower::Poll() {
     if (identity && !fs::is_regular_file(Location(), error)) {
         return Gone(std::make_error_code(std::errc::operation_not_supported));
     }
-    if (!file_.is_open()) {
+    if (!started_) {
         if (!identity) {
             return Gone(error);
         }
         if (!Open(*identity)) {
-            return Gone(StreamReason());
+            return Gone(ReadReason());
         }
         Update update = Read(Change::Appended);
         if (update.change == Change::Appended && update.text.empty()) {
@@ -60,27 +97,37 @@ LogFollower::Update LogFollower::Poll() {
     }
 
     if (!identity || *identity != identity_) {
-        // Renamed away or deleted: what it gained last is still to be handed out.
-        Update rest = Read(Change::Appended);
-        if (rest.change == Change::Gone || !rest.text.empty()) {
-            rest.more = rest.change != Change::Gone;
-            return rest;
+        // Renamed away or deleted: what it gained last is still to be handed out, where
+        // the file was held.
+        if (file_ >= 0) {
+            Update rest = Read(Change::Appended);
+            if (rest.change == Change::Gone || !rest.text.empty()) {
+                rest.more = rest.change != Change::Gone;
+                return rest;
+            }
         }
         if (!identity) {
             return Gone(error);
         }
         if (!Open(*identity)) {
-            return Gone(StreamReason());
+            return Gone(ReadReason());
         }
         return Read(Change::Restarted);
     }
 
-    file_.clear();
-    errno = 0;
-    if (!file_.seekg(0, std::ios::end)) {
-        return Gone(StreamReason());
+    if (file_ < 0) {
+        // The same file, let go of after the last look.
+        errno = 0;
+        file_ = platform::OpenForReading(path_);
+        if (file_ < 0) {
+            return Gone(ReadReason());
+        }
     }
-    const auto size = static_cast<std::uint64_t>(file_.tellg());
+    platform::OpenFileStatus status;
+    if (platform::StatusOf(file_, status) != 0) {
+        return Gone(ReadReason());
+    }
+    const std::uint64_t size = status.size;
     if (size < offset_ || !TextBeforeOffsetIsUnchanged()) {
         offset_ = 0;
         tail_.clear();
@@ -93,42 +140,59 @@ LogFollower::Update LogFollower::Poll() {
 }
 
 bool LogFollower::Open(const FileIdentity& identity) {
-    file_.close();
-    file_.clear();
+    Close();
     errno = 0;
-    file_.open(Location(), std::ios::binary);
+    file_ = platform::OpenForReading(path_);
     identity_ = identity;
     offset_ = 0;
     tail_.clear();
-    return file_.is_open();
+    started_ = file_ >= 0;
+    return started_;
+}
+
+void LogFollower::Close() {
+    if (file_ >= 0) {
+        platform::Close(file_);
+        file_ = -1;
+    }
+}
+
+bool LogFollower::ReadFully(std::uint64_t offset, std::string& into, std::size_t size) {
+    into.resize(size);
+    std::size_t got = 0;
+    while (got < size) {
+        errno = 0;
+        const long long n = platform::ReadAt(file_, offset + got, into.data() + got, size - got);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            return false;
+        }
+        if (n == 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    into.resize(got);
+    return true;
 }
 
 bool LogFollower::TextBeforeOffsetIsUnchanged() {
     if (tail_.empty()) {
         return true;
     }
-    std::string now(tail_.size(), '\0');
-    file_.clear();
-    file_.seekg(static_cast<std::streamoff>(offset_ - tail_.size()));
-    file_.read(now.data(), static_cast<std::streamsize>(now.size()));
-    return file_.gcount() == static_cast<std::streamsize>(now.size()) && now == tail_;
+    std::string now;
+    return ReadFully(offset_ - tail_.size(), now, tail_.size()) && now == tail_;
 }
 
 LogFollower::Update LogFollower::Read(Change change) {
     Update update;
     update.change = change;
-    update.text.resize(chunkSize_);
-    file_.clear();
-    errno = 0;
-    if (!file_.seekg(static_cast<std::streamoff>(offset_))) {
-        return Gone(StreamReason());
+    if (!ReadFully(offset_, update.text, chunkSize_)) {
+        return Gone(ReadReason());
     }
-    file_.read(update.text.data(), static_cast<std::streamsize>(chunkSize_));
-    if (file_.bad()) {
-        return Gone(StreamReason());
-    }
-    const auto got = static_cast<std::size_t>(file_.gcount());
-    update.text.resize(got);
+    const std::size_t got = update.text.size();
     offset_ += got;
     // A full chunk may have more behind it; a short one reached the end of the file.
     update.more = got == chunkSize_;

@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "follow/file_identity.h"
@@ -14,9 +13,12 @@ namespace selvano {
 // each Poll hands out text added since the last one, at most one chunk of it, so a log
 // that grew by a lot is taken in pieces of bounded size.
 //
-// The file stays open between polls. A log renamed away (rotated) or deleted is read to
-// its end first, so lines written just before are not lost; then a new file under the
-// name is read from its beginning, and a name with no file ends the following. A file cut
+// The file stays open between polls (on POSIX systems). A log renamed away (rotated) or
+// deleted is read to its end first, so lines written just before are not lost; then a new
+// file under the name is read from its beginning, and a name with no file ends the
+// following. Windows does not let a program replace or recreate a log that another holds
+// open, so there the file is held only during a poll, and lines written to a log just
+// before it is renamed away or deleted can be missed. A file cut
 // short, or rewritten so that the text before the read position changed, is read again
 // from its beginning.
 class LogFollower {
@@ -38,15 +40,34 @@ class LogFollower {
 
     static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
 
+    // Windows does not let a program replace or recreate a file that another holds open:
+    // there the log is held only during a poll.
+#ifdef _WIN32
+    static constexpr bool kHeldBetweenPolls = false;
+#else
+    static constexpr bool kHeldBetweenPolls = true;
+#endif
+
     explicit LogFollower(std::string path, std::size_t chunkSize = kChunkSize)
         : path_(std::move(path)), chunkSize_(chunkSize) {}
+    ~LogFollower();
+    LogFollower(LogFollower&& other) noexcept;
+    LogFollower& operator=(LogFollower&& other) noexcept;
+    LogFollower(const LogFollower&) = delete;
+    LogFollower& operator=(const LogFollower&) = delete;
 
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const {
+        return path_;
+    }
 
     Update Poll();
 
   private:
+    Update Look();
     bool Open(const FileIdentity& identity);
+    void Close();
+    // Reads up to size bytes at offset, as many as the file holds; false with errno set.
+    bool ReadFully(std::uint64_t offset, std::string& into, std::size_t size);
     bool TextBeforeOffsetIsUnchanged();
     Update Read(Change change);
 
@@ -55,8 +76,9 @@ class LogFollower {
 
     std::string path_;
     std::size_t chunkSize_;
-    std::ifstream file_;
+    int file_ = -1;  // descriptor
     FileIdentity identity_;
+    bool started_ = false;      // the file has been opened once
     std::uint64_t offset_ = 0;  // bytes of file_ handed out so far
     std::string tail_;          // the last bytes handed out, to tell a rewritten file
 };

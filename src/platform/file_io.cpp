@@ -27,6 +27,26 @@ std::wstring Wide(const std::string& utf8) {
     return PathFromUtf8(utf8).wstring();
 }
 
+// The POSIX error number of a failed Windows call.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return ENOENT;
+        case ERROR_ALREADY_EXISTS:
+        case ERROR_FILE_EXISTS:
+            return EEXIST;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_SHARING_VIOLATION:
+            return EACCES;
+        case ERROR_DISK_FULL:
+            return ENOSPC;
+        default:
+            return EIO;
+    }
+}
+
 }  // namespace
 
 int CreateNewFile(const std::string& utf8Path) {
@@ -35,12 +55,42 @@ int CreateNewFile(const std::string& utf8Path) {
 }
 
 int OpenForReading(const std::string& utf8Path) {
-    const int fd = ::_wopen(Wide(utf8Path).c_str(), _O_RDONLY | _O_BINARY);
-    std::error_code ignored;
-    if (fd < 0 && std::filesystem::is_directory(PathFromUtf8(utf8Path), ignored)) {
-        errno = EISDIR;  // a folder cannot be opened here at all
+    // Shared for writing, renaming and deleting, as files are on POSIX systems: a log kept
+    // open while it is followed must not stop the program that writes it from rotating it.
+    const HANDLE file = ::CreateFileW(Wide(utf8Path).c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        std::error_code ignored;
+        if (std::filesystem::is_directory(PathFromUtf8(utf8Path), ignored)) {
+            errno = EISDIR;  // a folder cannot be opened here at all
+        }
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        errno = EMFILE;
     }
     return fd;
+}
+
+long long ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    DWORD got = 0;
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    if (!::ReadFile(handle, buffer, static_cast<DWORD>(size > 1u << 30 ? 1u << 30 : size), &got,
+                    &at)) {
+        if (::GetLastError() == ERROR_HANDLE_EOF) {
+            return 0;
+        }
+        errno = ErrnoOf(::GetLastError());
+        return -1;
+    }
+    return got;
 }
 
 int StatusOf(int fd, OpenFileStatus& status) {
@@ -74,17 +124,7 @@ int RenameWithoutReplacing(const std::string& fromUtf8, const std::string& toUtf
     if (::MoveFileExW(Wide(fromUtf8).c_str(), Wide(toUtf8).c_str(), MOVEFILE_WRITE_THROUGH)) {
         return 0;
     }
-    switch (::GetLastError()) {
-        case ERROR_ALREADY_EXISTS:
-        case ERROR_FILE_EXISTS:
-            return EEXIST;
-        case ERROR_ACCESS_DENIED:
-            return EACCES;
-        case ERROR_DISK_FULL:
-            return ENOSPC;
-        default:
-            return EIO;
-    }
+    return ErrnoOf(::GetLastError());
 }
 
 void RemoveFile(const std::string& utf8Path) {
@@ -114,6 +154,10 @@ int StatusOf(int fd, OpenFileStatus& status) {
 
 long long ReadSome(int fd, char* buffer, std::size_t size) {
     return ::read(fd, buffer, size);
+}
+
+long long ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size) {
+    return ::pread(fd, buffer, size, static_cast<off_t>(offset));
 }
 
 long long WriteSome(int fd, const char* bytes, std::size_t size) {

@@ -19,7 +19,8 @@ int CreateNewFile(const std::string& utf8Path);
 
 // Opens a file for reading without waiting for a writer (a named pipe) where the system
 // can wait at all; the descriptor or -1, with errno EISDIR for a folder that the system
-// will not open.
+// will not open. Other programs may go on writing, renaming and deleting the file while
+// it is open, on Windows too.
 int OpenForReading(const std::string& utf8Path);
 
 // Whether the open file is a regular file, and its size.
@@ -31,6 +32,9 @@ int StatusOf(int fd, OpenFileStatus& status);
 
 // read/write/close with the sizes of the standard library.
 long long ReadSome(int fd, char* buffer, std::size_t size);
+// Reads from the given offset of a file (64-bit on every system), leaving its position
+// alone; 0 at the end.
+long long ReadAt(int fd, std::uint64_t offset, char* buffer, std::size_t size);
 long long WriteSome(int fd, const char* bytes, std::size_t size);
 int Close(int fd);
 

@@ -4,6 +4,11 @@
 
 namespace selvano {
 
+ReceptionTime ReceptionTimeNow() {
+    return std::chrono::time_point_cast<std::chrono::milliseconds>(
+        std::chrono::system_clock::now());
+}
+
 std::string FormatReceptionTime(ReceptionTime time) {
     using namespace std::chrono;
     const auto day = floor<days>(time);

@@ -6,7 +6,8 @@
 
 namespace selvano {
 
-CsvText TextToCsv(std::string_view text, std::string_view name) {
+CsvText TextToCsv(std::string_view text, std::string_view name,
+                  std::span<const std::optional<ReceptionTime>> lineTimes) {
     OutputBuffer out;
     CsvWriter writer;
     writer.Begin(out.Text());
@@ -14,7 +15,11 @@ CsvText TextToCsv(std::string_view text, std::string_view name) {
     LineAssembler lines;
     std::uint64_t lineNumber = 0;
     const auto decode = [&](std::string_view line) {
-        decoder.DecodeLine(line, name, ++lineNumber);
+        LineOrigin origin;
+        if (lineNumber < lineTimes.size()) {
+            origin.receivedUtc = lineTimes[lineNumber];
+        }
+        decoder.DecodeLine(line, name, ++lineNumber, origin);
     };
     lines.Feed(text, decode);
     lines.Finish(decode);

@@ -30,8 +30,9 @@ QString WriteAll(QSaveFile& file, const std::string& bytes) {
 }  // namespace
 
 Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
-                                       const QString& source) {
-    const CsvText csv = TextToCsv(text, source.toStdString());
+                                       const QString& source,
+                                       std::span<const std::optional<ReceptionTime>> lineTimes) {
+    const CsvText csv = TextToCsv(text, source.toStdString(), lineTimes);
     QSaveFile file(path);
     // Unbuffered: a buffered write reports success for bytes that never reach the disk,
     // and the commit then puts an empty file in place of the earlier one.

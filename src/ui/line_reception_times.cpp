@@ -1,6 +1,7 @@
 #include "ui/line_reception_times.h"
 
 #include <QTextBlockUserData>
+#include <QTextDocument>
 
 namespace selvano {
 namespace {
@@ -26,6 +27,20 @@ std::optional<ReceptionTime> ReceptionTimeOf(const QTextBlock& block) {
         return stamp->Time();
     }
     return std::nullopt;
+}
+
+std::vector<std::optional<ReceptionTime>> LineReceptionTimes(const QTextDocument& document) {
+    std::vector<std::optional<ReceptionTime>> times;
+    bool anyTime = false;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const std::optional<ReceptionTime> time = ReceptionTimeOf(block);
+        anyTime = anyTime || time.has_value();
+        times.insert(times.end(), 1 + block.text().count(QChar::LineSeparator), time);
+    }
+    if (!anyTime) {
+        times.clear();
+    }
+    return times;
 }
 
 }  // namespace selvano

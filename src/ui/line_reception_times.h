@@ -5,7 +5,10 @@
 
 #include <QTextBlock>
 
+class QTextDocument;
+
 #include <optional>
+#include <vector>
 
 #include "records/reception_time.h"
 
@@ -13,5 +16,10 @@ namespace selvano {
 
 void StampReceptionTime(QTextBlock block, ReceptionTime time);
 std::optional<ReceptionTime> ReceptionTimeOf(const QTextBlock& block);
+
+// The reception time of every line of document, in the lines TextBoxLines gives (a line
+// break inside a block starts a line too, which shares its block's time); empty when no
+// line carries one.
+std::vector<std::optional<ReceptionTime>> LineReceptionTimes(const QTextDocument& document);
 
 }  // namespace selvano

@@ -8,7 +8,9 @@
 #include "ui/beacon_log_file.h"
 #include "ui/csv_export.h"
 #include "ui/file_dialogs.h"
+#include "ui/line_reception_times.h"
 #include "ui/log_follow_controller.h"
+#include "ui/log_text_scan.h"
 #include "ui/message_boxes.h"
 #include "ui/status_line.h"
 #include "ui/text_box_lines.h"
@@ -41,8 +43,14 @@ void LogCommands::Open(const QString& path) {
         return;
     }
     follow_->Stop();
-    controls_.input->setPlainText(*log);
+    const LogScan scan = PutScannedLog(*controls_.input, *log);
     Take(path);
+    if (scan.TextWithoutFrames()) {
+        // Until the next decode: an edit that brings a frame line takes it off.
+        controls_.status->Show(StatusLine::Writer::Decode,
+                               QStringLiteral("No frame line in %1: %2")
+                                   .arg(QFileInfo(path).fileName(), FrameLineHint()));
+    }
 }
 
 void LogCommands::Follow(bool checked) {
@@ -71,7 +79,8 @@ void LogCommands::ExportCsv() {
         return;
     }
     const auto frames =
-        selvano::ExportCsv(path, TextBoxLines(*controls_.input), QDir::toNativeSeparators(source_));
+        selvano::ExportCsv(path, TextBoxLines(*controls_.input), QDir::toNativeSeparators(source_),
+                           LineReceptionTimes(*controls_.input->document()));
     if (!frames) {
         messageBoxes_.Warning(controls_.window, QStringLiteral("Cannot export CSV"),
                               QStringLiteral("The file \"%1\" could not be written: %2.")

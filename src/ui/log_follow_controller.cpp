@@ -9,6 +9,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <utility>
 
 #include "ui/status_line.h"
@@ -35,7 +36,7 @@ LogFollowController::LogFollowController(const Controls& controls, QObject* pare
 }
 
 Expected<void, QString> LogFollowController::Start(const QString& path) {
-    LogFollower follower(QFile::encodeName(path).toStdString());
+    LogFollower follower(path.toStdString());  // UTF-8, as the follower takes it on every system
     LogFollower::Update first = follower.Poll();
     if (first.change == LogFollower::Change::Gone) {
         return Unexpected(FromLocal(first.error));
@@ -50,13 +51,13 @@ Expected<void, QString> LogFollowController::Start(const QString& path) {
 
     // Following is for watching the newest lines and frames.
     toNewestFrame_ = true;
-    controls_.input->setPlainText(look.text);
+    found_ = scan_.Start(*controls_.input, look.text);
     toNewestFrame_ = false;
     startOnNewLine_ = false;
     QScrollBar* lines = controls_.input->verticalScrollBar();
     lines->setValue(lines->maximum());
     controls_.menuItem->setChecked(true);
-    SetStatus(QStringLiteral("Following %1").arg(NameOf(path_)));
+    SetStatus(FollowingNote());
     timer_.start();
     if (look.gone) {
         StopBecause(*look.gone);
@@ -159,17 +160,23 @@ void LogFollowController::Append(QString text) {
     const bool showingTheEnd = lines->value() == lines->maximum();
     const int firstLineShown = lines->value();
 
-    QTextCursor end(box->document());
-    end.movePosition(QTextCursor::End);
     toNewestFrame_ = onLastFrame;
-    end.insertText(text);  // one change of the box, one decode
+    const LogScan found = scan_.Append(*box, text, ReceptionTimeNow());  // one decode
     toNewestFrame_ = false;
+    const bool hinted = found_.TextWithoutFrames();
+    found_.frames += found.frames;
+    found_.heldText = found_.heldText || found.heldText;
+    if (found_.TextWithoutFrames() != hinted) {
+        SetStatus(FollowingNote());
+    }
 
-    // A cursor at the end would have moved along with the text.
+    // A cursor at the end would have moved along with the text; a partial last line that
+    // was scanned may have grown shorter.
     if (box->textCursor().anchor() != anchor || box->textCursor().position() != position) {
+        const int last = box->document()->characterCount() - 1;
         QTextCursor restored(box->document());
-        restored.setPosition(anchor);
-        restored.setPosition(position, QTextCursor::KeepAnchor);
+        restored.setPosition(std::min(anchor, last));
+        restored.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
         box->setTextCursor(restored);
     }
     // Like a terminal: a box scrolled to its end keeps showing the end.
@@ -180,6 +187,14 @@ void LogFollowController::StopBecause(const std::string& reason) {
     const QString name = NameOf(path_);
     Stop();
     SetStatus(QStringLiteral("Stopped following %1: %2").arg(name, FromLocal(reason)));
+}
+
+QString LogFollowController::FollowingNote() const {
+    const QString following = QStringLiteral("Following %1").arg(NameOf(path_));
+    if (!found_.TextWithoutFrames()) {
+        return following;
+    }
+    return following + QStringLiteral("; no frame line in it yet: ") + FrameLineHint();
 }
 
 void LogFollowController::SetStatus(const QString& text) {

@@ -14,6 +14,7 @@
 #include "common/expected.h"
 #include "follow/log_follower.h"
 #include "ui/app_state.h"
+#include "ui/log_text_scan.h"
 
 class QAction;
 class QPlainTextEdit;
@@ -77,12 +78,16 @@ class LogFollowController : public QObject {
     void Append(QString text);
     void StopBecause(const std::string& reason);
     void SetStatus(const QString& text);
+    // "Following FILE", with a hint while its text has shown no frame line.
+    QString FollowingNote() const;
 
     Controls controls_;
     QTimer timer_;
     std::optional<LogFollower> follower_;
     QString path_;
     QStringDecoder utf8_{QStringDecoder::Utf8};
+    FollowedLogScan scan_;  // the frames inside the log's running text
+    LogScan found_;         // in the log's lines so far
     bool heldCr_ = false;
     bool startOnNewLine_ = false;  // the file started over: its text begins a line
     int frameCount_ = 0;           // frames of the last decode

@@ -1,5 +1,6 @@
 // Logs decoded in chunks side by side give the rows of the line-by-line decoder, in order,
-// with frame numbers and the resistance carried from one input to the next.
+// with frame numbers and the resistance carried from one input to the next, and tell the
+// same of an input that holds no text.
 #include "cli/chunked_decode.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +21,8 @@ using testing_support::StreamHolding;
 TEST(ChunkedDecoder, GivesTheRowsOfTheLineByLineDecoderAcrossInputs) {
     const std::vector<std::string> inputs{testing_support::MixedLog(),
                                           "SEL01C9868C0001E25E0031F0\nSEL01C986FF0001E25E0031F0\n",
-                                          testing_support::MixedLog(333)};
-    const std::vector<std::string> names{"one.log", "two.log", "-"};
+                                          " \t\r\n\n", testing_support::MixedLog(333)};
+    const std::vector<std::string> names{"one.log", "two.log", "blank.log", "-"};
     for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Json, OutputFormat::Table}) {
         for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{64}, std::size_t{0}}) {
             SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " in chunks of " +
@@ -33,8 +34,12 @@ TEST(ChunkedDecoder, GivesTheRowsOfTheLineByLineDecoderAcrossInputs) {
             RunState state;
             ChunkedDecoder chunked([&] { return MakeFrameWriter(format, names); }, chunkBytes);
             for (std::size_t i = 0; i < inputs.size(); ++i) {
-                EXPECT_EQ(DecodeStream(StreamHolding(inputs[i]).get(), names[i], decoder), 0);
-                EXPECT_EQ(chunked.Decode(StreamHolding(inputs[i]).get(), names[i], state, rows), 0);
+                const TextRead expectedRead =
+                    DecodeStream(StreamHolding(inputs[i]).get(), names[i], decoder);
+                const TextRead read =
+                    chunked.Decode(StreamHolding(inputs[i]).get(), names[i], state, rows);
+                EXPECT_EQ(read.error, 0);
+                EXPECT_EQ(read.heldText, expectedRead.heldText) << names[i];
             }
             EXPECT_EQ(rows.Text(), expected.Text());
             EXPECT_EQ(state.frames, decoder.FrameCount());
@@ -52,10 +57,11 @@ TEST(ChunkedDecoder, ReportsAStreamThatCannotBeRead) {
     OutputBuffer rows;
     RunState state;
     ChunkedDecoder chunked([] { return MakeFrameWriter(OutputFormat::Csv, {}); });
-    EXPECT_NE(chunked.Decode(dir.get(), ".", state, rows), 0);
+    EXPECT_NE(chunked.Decode(dir.get(), ".", state, rows).error, 0);
     EXPECT_EQ(rows.Text(), "");
-    EXPECT_EQ(chunked.Decode(StreamHolding(testing_support::MixedLog(5)).get(), "-", state, rows),
-              0);
+    EXPECT_EQ(
+        chunked.Decode(StreamHolding(testing_support::MixedLog(5)).get(), "-", state, rows).error,
+        0);
     EXPECT_EQ(state.frames, 5u) << "the decoder goes on after a failed input";
 }
 

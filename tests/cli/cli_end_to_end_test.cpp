@@ -15,8 +15,10 @@
 #include <vector>
 
 #include "common/reference_frame.h"
+#include "common/running_text_logs.h"
 #include "common/scratch_folder.h"
 #include "common/wav_file.h"
+#include "scan/running_text_scanner.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ const std::string kNoOrigin =
     ",\"recording_time_s\":null,\"received_utc\":null,\"lowest_confidence\":null}";
 
 using selvano::testing_support::FrameWith;
+using selvano::testing_support::kDailyLog;
+using selvano::testing_support::kRunningText;
 
 struct CliResult {
     int status;
@@ -253,6 +257,77 @@ TEST_F(CliTest, NoFramesIsStillSuccess) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, kHeader + "\n");
 }
+
+TEST_F(CliTest, TextWithoutFrameLinesIsToldWithAHint) {
+    const std::string daily = File("daily.log", kDailyLog);
+    const CliResult plain = Cli({daily});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, "selvano-cli: no frame line in '" + daily +
+                             "': " + std::string(selvano::kFrameLineHint) +
+                             "; --scan finds them inside running text and after time stamps "
+                             "too\n");
+    const CliResult scanned =
+        Cli({"--scan", "-"}, File("chat.log", "RX (2026-11-14 18:37Z): 73\n"));
+    EXPECT_EQ(scanned.status, 0);
+    EXPECT_EQ(scanned.err, "selvano-cli: no frame line in standard input: " +
+                               std::string(selvano::kFrameLineHint) + "\n");
+    // Empty or blank inputs say nothing, and an input with frames neither.
+    for (const std::string& quiet : {std::string(), std::string(" \n\n"), kFrame + "\n"}) {
+        const CliResult run = Cli({File("quiet.log", quiet), "--scan", File("also.log", quiet)});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// The frame, line and reception time of each row that --scan writes for a log.
+struct ScannedLog {
+    const std::string* log;
+    std::vector<std::vector<std::string>> rows;  // line, raw, received_utc
+};
+
+class CliScanTest : public CliTest, public testing::WithParamInterface<ScannedLog> {};
+
+TEST_P(CliScanTest, FindsTheFramesInRunningTextWithTheirLogLinesAndTimes) {
+    const std::string path = File("scanned.log", *GetParam().log);
+    const auto& expected = GetParam().rows;
+    const CliResult csv = Cli({"--scan", path});
+    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.err, "");
+    const auto lines = SplitLines(csv.out);
+    ASSERT_EQ(lines.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto cells = SplitCsvRow(lines[i + 1]);
+        EXPECT_EQ(
+            (std::vector{cells[1], cells[2], cells[3], cells[15]}),
+            (std::vector{expected[i][0], std::to_string(i + 1), expected[i][1], expected[i][2]}));
+    }
+    // The other formats write the same frames and times.
+    const auto json = SplitLines(Cli({"--scan", "--format", "json", path}).out);
+    const auto table = SplitLines(Cli({"--format", "table", "--scan", path}).out);
+    ASSERT_EQ(json.size(), expected.size());
+    ASSERT_EQ(table.size(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::string& utc = expected[i][2];
+        EXPECT_NE(json[i].find("\"line\":" + expected[i][0] + ","), std::string::npos);
+        EXPECT_NE(json[i].find("\"received_utc\":" + (utc.empty() ? "null" : '"' + utc + '"')),
+                  std::string::npos);
+        EXPECT_EQ(table[i + 1].find(utc.empty() ? "2026" : utc) != std::string::npos, !utc.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Logs, CliScanTest,
+    testing::Values(ScannedLog{&kDailyLog,
+                               {{"2", "SEL01C9868C0001E25E00031F", "2026-11-14T18:37:00.000Z"},
+                                {"2", "SEL01C9878B0001E27C00031F", "2026-11-14T18:37:00.000Z"},
+                                {"3", "SEL01C9888A0001E29A00031F", "2026-11-14T18:38:30.000Z"},
+                                {"3", "SEL01C989890001E2B8000318", "2026-11-14T18:38:30.000Z"},
+                                {"5", "SEL01CA8T850001E330000305", "2026-11-14T18:40:00.000Z"}}},
+                    ScannedLog{&kRunningText,
+                               {{"2", "SEL01CA87860001E312000305", "2026-11-14T18:41:05.000Z"},
+                                {"2", "SEL01CA89840001E34E00031B", "2026-11-14T18:41:05.000Z"},
+                                {"4", "SEL01CA8A830001E36C000322", "2026-11-14T18:41:05.000Z"},
+                                {"6", "SEL01C986870001E2F4000313", ""}}}));
 
 TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
     const CliResult run = Cli({"--format", "json", File("j.txt", FrameWith(4, "A") + "\n")});

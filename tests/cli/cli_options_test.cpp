@@ -12,12 +12,15 @@ TEST(ParseArguments, DefaultsToCsvFromStandardInput) {
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->format, OutputFormat::Csv);
     EXPECT_EQ(parsed->inputs, Args{"-"});
+    EXPECT_FALSE(parsed->scan);
 }
 
 TEST(ParseArguments, TakesFormatsAndFilesInAnyOrder) {
-    const auto parsed = ParseArguments({"a.txt", "--format", "json", "-", "--format=table", "b"});
+    const auto parsed =
+        ParseArguments({"a.txt", "--format", "json", "-", "--scan", "--format=table", "b"});
     ASSERT_TRUE(parsed);
     EXPECT_EQ(parsed->format, OutputFormat::Table);
+    EXPECT_TRUE(parsed->scan);
     EXPECT_EQ(parsed->inputs, (Args{"a.txt", "-", "b"}));
 }
 
@@ -30,7 +33,7 @@ TEST(ParseArguments, TakesNamesThatLookLikeOptionsAfterDoubleDash) {
 
 TEST(ParseArguments, RejectsWhatItCannotUse) {
     for (const Args& args : {Args{"--format", "xml"}, Args{"--format"}, Args{"--colour"},
-                             Args{"-x", "file"}, Args{"--format="}}) {
+                             Args{"-x", "file"}, Args{"--format="}, Args{"--scan", "--heard"}}) {
         const auto parsed = ParseArguments(args);
         EXPECT_FALSE(parsed) << args[0];
         EXPECT_FALSE(parsed.error().empty());

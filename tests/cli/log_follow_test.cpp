@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,7 @@
 
 #include "common/reference_frame.h"
 #include "common/scratch_folder.h"
+#include "follow/log_follower.h"
 #include "records/csv_writer.h"
 
 namespace selvano::cli {
@@ -32,8 +34,10 @@ class FollowLogTest : public testing::Test {
     }
 
     // The CSV rows written (without header) after each step, and the final error.
+    // With a clock, the following scans for frames inside running text.
     std::vector<std::string> Follow(const std::vector<std::function<void()>>& steps,
-                                    std::string& error) {
+                                    std::string& error,
+                                    const std::function<ReceptionTime()>& scanClock = nullptr) {
         std::unique_ptr<std::FILE, int (*)(std::FILE*)> sink(std::tmpfile(), &std::fclose);
         OutputBuffer out(sink.get());
         CsvWriter writer;
@@ -51,14 +55,16 @@ class FollowLogTest : public testing::Test {
             seen = end;
             outputs.push_back(text);
         };
-        FollowLog(
-            path_, decoder, out,
-            [&] {
-                collect();
-                ASSERT_LT(step, steps.size()) << "the following did not stop";
-                steps[step++]();
-            },
-            error);
+        const auto nextStep = [&] {
+            collect();
+            ASSERT_LT(step, steps.size()) << "the following did not stop";
+            steps[step++]();
+        };
+        if (scanClock) {
+            FollowLogScanning(path_, decoder, out, nextStep, error, scanClock);
+        } else {
+            FollowLog(path_, decoder, out, nextStep, error);
+        }
         collect();
         return outputs;
     }
@@ -91,6 +97,42 @@ TEST_F(FollowLogTest, ShrunkFileStartsOverWithLineNumbersButFramesGoOn) {
     ASSERT_EQ(outputs.size(), 3u);
     EXPECT_EQ(outputs[0].substr(0, path_.size() + 5), path_ + ",3,1,");
     EXPECT_EQ(outputs[1].substr(0, path_.size() + 5), path_ + ",1,2,");
+}
+
+// The line and received_utc cells of each row of outputs.
+std::vector<std::string> LinesAndTimes(const std::vector<std::string>& outputs) {
+    std::vector<std::string> found;
+    for (const std::string& output : outputs) {
+        std::istringstream rows(output);
+        for (std::string row; std::getline(rows, row);) {
+            std::istringstream cells(row);
+            std::vector<std::string> cell(17);
+            for (std::string& text : cell) {
+                std::getline(cells, text, ',');
+            }
+            found.push_back(cell[1] + " " + cell[15]);
+        }
+        found.push_back("|");  // the end of a look
+    }
+    return found;
+}
+
+TEST_F(FollowLogTest, ScanningDatesLinesByTheirStampOrByWhenTheyWereSeen) {
+    Write(kFrame + "\n");  // in the file before: when it came is not known
+    int looks = 0;
+    const auto clock = [&] { return ReceptionTime(std::chrono::seconds(++looks)); };
+    std::string error;
+    const auto outputs = Follow(
+        {[&] { Write("hk " + kFrame + "\n", std::ios::app); },
+         [&] { Write(kFrame.substr(0, 10), std::ios::app); },
+         [&] { Write(kFrame.substr(10) + "\n", std::ios::app); },  // the line is seen now
+         [&] { Write("RX (2026-11-14 18:37Z): " + kFrame + " " + kFrame + "\n", std::ios::app); },
+         [&] { fs::remove(path_); }},
+        error, clock);
+    EXPECT_EQ(LinesAndTimes(outputs),
+              (std::vector<std::string>{
+                  "1 ", "|", "2 1970-01-01T00:00:01.000Z", "|", "|", "3 1970-01-01T00:00:03.000Z",
+                  "|", "4 2026-11-14T18:37:00.000Z", "4 2026-11-14T18:37:00.000Z", "|", "|"}));
 }
 
 // The frames 1 to count, each with its number as abnormality counter, one line each.
@@ -131,8 +173,11 @@ std::vector<std::string> CounterRange(int first, int count) {
     return counters;
 }
 
-// Whichever way a log starts over between two looks, no frame written to it is lost.
+// Whichever way a log starts over between two looks, no frame written to it is lost (where
+// the log is held between looks: on Windows the lines a log gained just before it went away
+// are missed).
 TEST_F(FollowLogTest, NoFrameIsLostWhenTheLogStartsOver) {
+    constexpr bool kLastLinesKept = LogFollower::kHeldBetweenPolls;
     struct Case {
         const char* what;
         std::function<void()> startOver;
@@ -151,13 +196,13 @@ TEST_F(FollowLogTest, NoFrameIsLostWhenTheLogStartsOver) {
              fs::rename(path_, path_ + ".1");
              Write(CountedFrames(101, 60));
          },
-         both(CounterRange(1, 60), CounterRange(101, 60))},
+         both(CounterRange(1, kLastLinesKept ? 60 : 30), CounterRange(101, 60))},
         {"deleted after its last lines",
          [&] {
              Write(CountedFrames(31, 30), std::ios::app);
              fs::remove(path_);
          },
-         CounterRange(1, 60)},
+         CounterRange(1, kLastLinesKept ? 60 : 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -102,6 +102,9 @@ TEST_F(LogFollowerTest, FileRewrittenWithinOneLookIsReadFromItsBeginning) {
 // A log rotated by renaming: what was written to it just before comes first, then the new
 // file under the name from its beginning.
 TEST_F(LogFollowerTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
+    if (!LogFollower::kHeldBetweenPolls) {
+        GTEST_SKIP() << "the log is not held between polls on Windows";
+    }
     Write("one\n");
     LogFollower follower(path_);
     follower.Poll();
@@ -123,6 +126,9 @@ TEST_F(LogFollowerTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
 }
 
 TEST_F(LogFollowerTest, DeletedLogHandsOutItsLastLinesBeforeItEnds) {
+    if (!LogFollower::kHeldBetweenPolls) {
+        GTEST_SKIP() << "the log is not held between polls on Windows";
+    }
     Write("one\n");
     LogFollower follower(path_);
     follower.Poll();
@@ -181,7 +187,9 @@ TEST_F(LogFollowerTest, VanishedFileEndsTheFollowingWithTheReason) {
 TEST_F(LogFollowerTest, FolderOrDeviceIsNoLog) {
     const std::pair<std::string, std::string> cases[] = {
         {dir_.string(), "Is a directory"},
+#ifndef _WIN32
         {"/dev/zero", "Operation not supported"},
+#endif
     };
     for (const auto& [path, reason] : cases) {
         LogFollower follower(path);

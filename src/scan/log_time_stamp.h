@@ -1,0 +1,33 @@
+// The time stamps that CW decoder programs write at the start of their log lines.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "records/reception_time.h"
+
+namespace selvano {
+
+struct LogTimeStamp {
+    // Bytes of the line the stamp takes, with the colon that may close it; the text after
+    // it starts with whitespace or is empty.
+    std::size_t length = 0;
+    // The time, only when the stamp says it is UTC ("Z" or "UTC"): a stamp in local time
+    // cannot be told from one in UTC, so no time is guessed for it.
+    std::optional<ReceptionTime> utc;
+};
+
+// Longest stamp ReadLogTimeStamp recognises, with the character after it: a reader that
+// gets a line in pieces knows whether it starts with a stamp once it holds this many bytes.
+inline constexpr std::size_t kLogTimeStampWindow = 48;
+
+// The time stamp at the very start of line, if it has one of these forms:
+//   2026-11-14 18:37Z          date and time of day, with a space or "T" between them;
+//   2026-11-14T18:37:02.8Z     seconds and a fraction are optional;
+//   2026-11-14 18:37:02 UTC    "Z", "UTC" or " UTC" says UTC, and nothing says local time;
+//   RX (2026-11-14 18:37Z):    any of the above in "RX (...)" or in "[...]",
+// each optionally followed by ":", then whitespace or the end of the line.
+std::optional<LogTimeStamp> ReadLogTimeStamp(std::string_view line);
+
+}  // namespace selvano

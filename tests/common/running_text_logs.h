@@ -1,0 +1,26 @@
+// Two logs as CW decoder programs write them, with the frames they hold.
+#pragma once
+
+#include <string>
+
+namespace selvano::testing_support {
+
+// A daily log: every line stamped, several frames on a line, chat between them.
+inline const std::string kDailyLog =
+    "RX (2026-11-14 18:37Z): de SELVANO2 SELVANO2 hk\n"
+    "RX (2026-11-14 18:37Z): SEL01C9868C0001E25E00031F SEL01C9878B0001E27C00031F\n"
+    "RX (2026-11-14 18:38:30Z): SEL01C9888A0001E29A00031F qsb SEL01C989890001E2B8000318 k\n"
+    "TX (2026-11-14 18:39Z): tnx 73\n"
+    "RX (2026-11-14 18:40Z): sel01ca8t850001e330000305\n";
+
+// Running text: a stamp on a line of its own dates the lines after it; a 25-letter word
+// and a run of noise are no frames; a stamp without a zone dates nothing.
+inline const std::string kRunningText =
+    "2026-11-14 18:41:05 UTC\r\n"
+    "CQ CQ DE SELVANO2 SEL01CA87860001E312000305 SEL01CA89840001E34E00031B\r\n"
+    "ANTIDISESTABLISHMENTARIAN EEEEEEEEEEEEEEEEEEEEEEEEE\r\n"
+    "sel01 ca8a83 0001e36c 000322\r\n"
+    "2026-11-14 18:42:00\r\n"
+    "SEL01C986870001E2F4000313 HK";
+
+}  // namespace selvano::testing_support
