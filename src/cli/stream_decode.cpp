@@ -31,7 +31,14 @@ TextRead ScanStream(std::FILE* stream, std::string_view name, LogDecoder& decode
 
 std::string NoFrameLineNote(std::string_view name, bool scanned) {
     std::string note = "no frame line in ";
-    note += name == "-" ? std::string("standard input") : "'" + std::string(name) + "'";
+    // Appended piece by piece: GCC 12 warns wrongly of overlapping copies in "'" + name.
+    if (name == "-") {
+        note += "standard input";
+    } else {
+        note += '\'';
+        note += name;
+        note += '\'';
+    }
     note += ": ";
     note += kFrameLineHint;
     if (!scanned) {
