@@ -1,25 +1,29 @@
 // Feeds arbitrary bytes to the command line's reader and writers as a beacon log. The log
-// streamed through the line reader in blocks of several sizes must give exactly the CSV
-// of the same text held in memory. Whatever the columns are, the CSV must be RFC 4180 with
-// as many fields in every row as in the header, every JSON line must be one valid JSON
-// object, and every table row must be as wide as the others and no wider than the header;
-// each writes one record per frame.
+// streamed through the line reader in blocks of several sizes, and read in chunks of whole
+// lines decoded each from the state a quick pass over the chunks before it tells (plain
+// frame lines written from tables), must give exactly the CSV of the same text held in memory.
+// Whatever the columns are, the CSV must be RFC 4180 with as many fields in every row as in the
+// header, every JSON line must be one valid JSON object, and every table row must be as wide as the
+// others and no wider than the header; each writes one record per frame.
 #include <stdio.h>
 
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cli/line_chunk_reader.h"
 #include "cli/line_reader.h"
 #include "decoder/utf8.h"
 #include "records/csv_writer.h"
 #include "records/json_writer.h"
 #include "records/line_assembler.h"
+#include "records/line_chunk.h"
 #include "records/log_decoder.h"
 #include "records/table_writer.h"
 #include "records/text_to_csv.h"
@@ -64,6 +68,30 @@ std::string StreamedCsv(std::string& text, std::size_t blockSize) {
                 [&](std::string_view line) { decoder.DecodeLine(line, kName, ++lineNumber); },
                 blockSize) == 0);
     return std::move(out.Text());
+}
+
+// The CSV of text read in chunks of chunkBytes and decoded chunk by chunk, each from the
+// state that skipping the chunks before it gives.
+std::string ChunkedCsv(std::string& text, std::size_t chunkBytes) {
+    std::unique_ptr<FILE, int (*)(FILE*)> stream(fmemopen(text.data(), text.size(), "rb"), &fclose);
+    Require(stream != nullptr);
+    std::string out;
+    selvano::CsvWriter header;
+    header.Begin(out);
+    selvano::ChunkDecoder decoder(std::make_unique<selvano::CsvWriter>());
+    selvano::cli::LineChunkReader reader(stream.get(), chunkBytes);
+    selvano::RunState skipped;
+    std::uint64_t lineNumber = 1;
+    std::string buffer;
+    for (std::string_view chunk; !(chunk = reader.Next(buffer)).empty();) {
+        selvano::RunState decoded = skipped;
+        decoder.Decode(chunk, kName, lineNumber, decoded, out);
+        lineNumber += selvano::SkipWholeLines(chunk, skipped);
+        Require(decoded.frames == skipped.frames);
+        Require(std::memcmp(&decoded.thermistorOhms, &skipped.thermistorOhms, sizeof(double)) == 0);
+    }
+    Require(reader.Error() == 0);
+    return out;
 }
 
 // The number of fields of each record of an RFC 4180 text whose records end in LF.
@@ -279,6 +307,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // `make fuzz` (-max_len=8192).
         for (const std::size_t blockSize : {std::size_t{1}, 1 + size % 29, std::size_t{8192}}) {
             Require(StreamedCsv(text, blockSize) == inMemory.csv);
+            Require(ChunkedCsv(text, blockSize) == inMemory.csv);
         }
     }
 

@@ -11,12 +11,25 @@ for benchmark in "$bin"/*_bench; do
 done
 
 log=$(mktemp --suffix=.log)
-trap 'rm -f "$log"' EXIT
+times=$(mktemp --suffix=.csv)
+trap 'rm -f "$log" "$times"' EXIT
 "$bin/make_sample_log" "$log" 50
-echo "== selvano-cli --format csv against wc -l on a 50 MB log"
-hyperfine --warmup 2 --runs 10 --style basic \
-    "wc -l $log" \
-    "$bin/selvano-cli --format csv $log > /dev/null"
+# Each format against `wc -l` in one hyperfine run, both warm in the page cache and timed
+# back to back, so that a busy machine slows both alike; the target is the ratio to stay under.
+echo "== selvano-cli against wc -l on a 50 MB log (mean times; ratio and its target)"
+for pair in csv:8 json:12 table:20; do
+    format=${pair%:*}
+    target=${pair#*:}
+    hyperfine --warmup 2 --runs 10 --style none --export-csv "$times" \
+        "wc -l $log" \
+        "$bin/selvano-cli --format $format $log > /dev/null"
+    awk -F, -v format="$format" -v target="$target" '
+        NR == 2 { wc = $2 }
+        NR == 3 { ratio = $2 / wc
+                  printf "%-6s %8.1f ms   wc -l %6.1f ms   %5.1f x   target <= %d x   %s\n",
+                         format, 1000 * $2, 1000 * wc, ratio, target,
+                         ratio <= target ? "holds" : "MISSED" }' "$times"
+done
 
 echo "== receiver_quality: frames decoded exactly against SNR, beside multimon-ng"
 if [ "${RECEIVER_BENCH:-full}" = quick ]; then

@@ -43,8 +43,16 @@ class FrameSharing::Writer : public FrameWriter {
   public:
     Writer(FrameSharing& sharing, FrameWriter& inner) : sharing_(sharing), inner_(inner) {}
     void Begin(std::string& out) override { inner_.Begin(out); }
-    void Write(const DecodedFrame& frame, std::string& out) override {
-        inner_.Write(frame, out);
+    void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                    std::uint64_t frame, std::string_view raw) override {
+        inner_.AppendHead(out, file, line, frame, raw);
+    }
+    void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
+                     bool suspect) override {
+        inner_.AppendField(out, field, value, suspect);
+    }
+    void AppendTail(std::string& out, const DecodedFrame& frame) override {
+        inner_.AppendTail(out, frame);
         if (frame.receivedUtc) {
             sharing_.Queue(frame);
         }

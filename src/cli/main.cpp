@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "audio/audio_signature.h"
+#include "cli/chunked_decode.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/log_follow.h"
@@ -127,6 +128,7 @@ int main(int argc, char** argv) {
         return finishSharing(1);
     }
 
+    ChunkedDecoder textDecoder([&] { return MakeFrameWriter(options.format, options.inputs); });
     int status = 0;
     for (const std::string& name : options.inputs) {
         const bool isStdin = name == "-";
@@ -161,8 +163,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const std::uint64_t framesBefore = decoder.FrameCount();
-        const TextRead read =
-            options.scan ? ScanStream(stream, name, decoder) : DecodeStream(stream, name, decoder);
+        const TextRead read = options.scan ? ScanStream(stream, name, decoder)
+                                           : textDecoder.Decode(stream, name, decoder.State(), out);
         if (read.error != 0) {
             out.Flush();  // the frames read before the failure come before the message
             Complain(CannotRead(name, read.error));

@@ -12,7 +12,7 @@ TextRead DecodeStream(std::FILE* stream, std::string_view name, LogDecoder& deco
     std::uint64_t lineNumber = 0;
     TextRead read;
     read.error = ReadLines(stream, [&](std::string_view line) {
-        read.heldText = read.heldText || line.find_first_not_of(" \t\r\v\f") != line.npos;
+        read.heldText = read.heldText || HoldsText(line);
         decoder.DecodeLine(line, name, ++lineNumber);
     });
     return read;
@@ -31,6 +31,7 @@ TextRead ScanStream(std::FILE* stream, std::string_view name, LogDecoder& decode
 
 std::string NoFrameLineNote(std::string_view name, bool scanned) {
     std::string note = "no frame line in ";
+    // Appended piece by piece: GCC 12 warns wrongly of overlapping copies in "'" + name.
     if (name == "-") {
         note += "standard input";
     } else {

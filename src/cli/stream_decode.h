@@ -14,6 +14,11 @@ struct TextRead {
     bool heldText = false;  // a character other than whitespace was read
 };
 
+// Whether a line holds a character other than whitespace.
+inline bool HoldsText(std::string_view line) {
+    return line.find_first_not_of(" \t\r\v\f") != std::string_view::npos;
+}
+
 // Decodes every line of stream; name is what the output calls the input. When reading
 // fails part-way, the frames before it are written.
 TextRead DecodeStream(std::FILE* stream, std::string_view name, LogDecoder& decoder);

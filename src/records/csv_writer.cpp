@@ -60,25 +60,35 @@ void CsvWriter::Begin(std::string& out) {
     out += '\n';
 }
 
-void CsvWriter::Write(const DecodedFrame& frame, std::string& out) {
-    const std::size_t room = MaxCsvField(frame.file) + MaxCsvField(frame.raw) +
-                             2 * (kMaxCountText + 1) +
-                             kFrameFields.size() * (kMaxNumberText + kMaxKeyText + 2) +
-                             2 * kMaxNumberText + kMaxReceptionTimeText + 6;
-    RowSpace space(out, room);
-    char* p = PutCsvField(space.Begin(), frame.file);
+void CsvWriter::AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                           std::uint64_t frame, std::string_view raw) {
+    const std::string& fileField = files_.Of(file, AppendCsvField);
+    RowSpace space(out, fileField.size() + MaxCsvField(raw) + 2 * (kMaxCountText + 1) + 1);
+    char* p = std::copy(fileField.begin(), fileField.end(), space.Begin());
     *p++ = ',';
-    p = PutCount(p, frame.line);
+    p = PutCount(p, line);
     *p++ = ',';
-    p = PutCount(p, frame.frame);
+    p = PutCount(p, frame);
     *p++ = ',';
-    p = PutCsvField(p, frame.raw);
-    for (const FrameField& field : kFrameFields) {
-        *p++ = ',';
-        if (frame.written.test(static_cast<std::size_t>(field.slot))) {
-            p = numbers_.Put(p, frame.record.Value[static_cast<std::size_t>(field.slot)]);
-        }
+    space.Finish(PutCsvField(p, raw));
+}
+
+void CsvWriter::AppendField(std::string& out, const FrameField&, std::optional<double> value,
+                            bool) {
+    RowSpace space(out, kMaxNumberText + 1);
+    char* p = space.Begin();
+    *p++ = ',';
+    if (value) {
+        p = numbers_.Put(p, *value);
     }
+    space.Finish(p);
+}
+
+void CsvWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
+    const std::size_t room =
+        kFrameFields.size() * (kMaxKeyText + 1) + 2 * kMaxNumberText + kMaxReceptionTimeText + 6;
+    RowSpace space(out, room);
+    char* p = space.Begin();
     *p++ = ',';
     bool first = true;
     for (const FrameField& field : kFrameFields) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/frame_writer.h"
+#include "records/last_escaped.h"
 #include "records/number_text_cache.h"
 
 namespace selvano {
@@ -9,10 +10,15 @@ namespace selvano {
 class CsvWriter : public FrameWriter {
   public:
     void Begin(std::string& out) override;
-    void Write(const DecodedFrame& frame, std::string& out) override;
+    void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                    std::uint64_t frame, std::string_view raw) override;
+    void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
+                     bool suspect) override;
+    void AppendTail(std::string& out, const DecodedFrame& frame) override;
 
   private:
     NumberTextCache numbers_;
+    LastEscaped files_;
 };
 
 // Appends text as one CSV field, quoted when it holds a comma, quote, CR or LF.

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "decoder/frame_format.h"
 #include "records/decoded_frame.h"
 #include "records/output_buffer.h"
 
@@ -19,13 +22,36 @@ inline constexpr std::string_view kRecordingTimeKey = "recording_time_s";
 inline constexpr std::string_view kReceivedUtcKey = "received_utc";
 inline constexpr std::string_view kLowestConfidenceKey = "lowest_confidence";
 
-// Writes decoded frames in one output format.
+// Writes decoded frames in one output format. A row is written in three parts: the head
+// (file, line, frame, raw line), one cell per channel, and the tail (the suspect fields and
+// the columns after them). The parts are also what PlainFrameRows keeps in tables, so both
+// ways of writing a row give the same text.
 class FrameWriter {
   public:
     virtual ~FrameWriter() = default;
     // Whatever comes before the first frame (a header row), written even without frames.
     virtual void Begin(std::string& out) = 0;
-    virtual void Write(const DecodedFrame& frame, std::string& out) = 0;
+
+    void Write(const DecodedFrame& frame, std::string& out) {
+        AppendHead(out, frame.file, frame.line, frame.frame, frame.raw);
+        for (const FrameField& field : kFrameFields) {
+            const auto slot = static_cast<std::size_t>(field.slot);
+            AppendField(
+                out, field,
+                frame.written.test(slot) ? std::optional(frame.record.Value[slot]) : std::nullopt,
+                frame.record.suspect.Test(field.slot));
+        }
+        AppendTail(out, frame);
+    }
+
+    virtual void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                            std::uint64_t frame, std::string_view raw) = 0;
+    // The cell of one channel, with what separates it from the cell before: its value, or
+    // nothing where the field failed, and whether the field is suspect.
+    virtual void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
+                             bool suspect) = 0;
+    // The suspect fields, the columns after them and the row's end.
+    virtual void AppendTail(std::string& out, const DecodedFrame& frame) = 0;
 };
 
 // inputNames are the names given on the command line, for a table's file column.

@@ -1,5 +1,7 @@
 #include "records/json_writer.h"
 
+#include <algorithm>
+
 #include "decoder/frame_format.h"
 #include "decoder/value_text.h"
 
@@ -56,6 +58,14 @@ void AppendNumber(std::string& out, Put&& put) {
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out += '"';
+    const auto needsNoEscape = [](char c) {
+        return c >= 0x20 && c < 0x7F && c != '"' && c != '\\';
+    };
+    if (std::all_of(text.begin(), text.end(), needsNoEscape)) {  // the usual case
+        out += text;
+        out += '"';
+        return;
+    }
     while (!text.empty()) {
         const std::size_t length = ValidUtf8Length(text);
         if (length == 0) {
@@ -79,26 +89,31 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void JsonWriter::Write(const DecodedFrame& frame, std::string& out) {
+void JsonWriter::AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                            std::uint64_t frame, std::string_view raw) {
     out += "{\"file\":";
-    AppendJsonString(out, frame.file);
+    out += files_.Of(file, AppendJsonString);
     out += ",\"line\":";
-    AppendNumber(out, [&](char* p) { return PutCount(p, frame.line); });
+    AppendNumber(out, [&](char* p) { return PutCount(p, line); });
     out += ",\"frame\":";
-    AppendNumber(out, [&](char* p) { return PutCount(p, frame.frame); });
+    AppendNumber(out, [&](char* p) { return PutCount(p, frame); });
     out += ",\"raw\":";
-    AppendJsonString(out, frame.raw);
-    for (const FrameField& field : kFrameFields) {
-        out += ",\"";
-        out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
-        out += "\":";
-        if (frame.written.test(static_cast<std::size_t>(field.slot))) {
-            const double value = frame.record.Value[static_cast<std::size_t>(field.slot)];
-            AppendNumber(out, [&](char* p) { return numbers_.Put(p, value); });
-        } else {
-            out += "null";
-        }
+    AppendJsonString(out, raw);
+}
+
+void JsonWriter::AppendField(std::string& out, const FrameField& field, std::optional<double> value,
+                             bool) {
+    out += ",\"";
+    out += ChannelKeys()[static_cast<std::size_t>(field.slot)];
+    out += "\":";
+    if (value) {
+        AppendNumber(out, [&](char* p) { return numbers_.Put(p, *value); });
+    } else {
+        out += "null";
     }
+}
+
+void JsonWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
     out += ",\"suspect\":[";
     const char* separator = "";
     for (const FrameField& field : kFrameFields) {

@@ -14,7 +14,7 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name, std::u
         return;
     }
     FrameRecord record;  // every frame starts empty: nothing is carried but the resistance
-    const SlotMask written = DecodeFrameLine(normalised_, record, thermistorOhms_);
+    const SlotMask written = DecodeFrameLine(normalised_, record, state_.thermistorOhms);
     std::optional<float> lowestConfidence;
     if (const auto confidence = FrameLineConfidence(line, origin.confidence)) {
         MarkHeardUncertainly(record, *confidence);
@@ -22,7 +22,7 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name, std::u
     }
     const DecodedFrame frame{name,
                              lineNumber,
-                             ++frameCount_,
+                             ++state_.frames,
                              normalised_,
                              record,
                              written,

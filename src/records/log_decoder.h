@@ -9,6 +9,12 @@
 
 namespace selvano {
 
+// What a run carries from frame to frame, and from one input to the next.
+struct RunState {
+    std::uint64_t frames = 0;     // frames decoded so far in the run
+    double thermistorOhms = 0.0;  // the resistance a thermistor reading of FF reuses
+};
+
 // Decodes the lines of logs one after another as one run and hands each frame to a
 // writer: frames are numbered across all inputs and one thermistor resistance is carried
 // from frame to frame.
@@ -22,14 +28,17 @@ class LogDecoder {
                     const LineOrigin& origin = {});
 
     // Frames decoded so far in the run.
-    std::uint64_t FrameCount() const { return frameCount_; }
+    std::uint64_t FrameCount() const { return state_.frames; }
+
+    // The run's state, for a decode of some of its lines elsewhere (in parallel, or from
+    // tables) that continues the run and hands it on.
+    RunState& State() { return state_; }
 
   private:
     FrameWriter& writer_;
     OutputBuffer& out_;
     std::string normalised_;
-    std::uint64_t frameCount_ = 0;
-    double thermistorOhms_ = 0.0;
+    RunState state_;
 };
 
 }  // namespace selvano

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace selvano {
 
@@ -14,6 +15,20 @@ class OutputBuffer {
     OutputBuffer& operator=(const OutputBuffer&) = delete;
 
     std::string& Text() { return text_; }
+
+    // Adds text, written straight through when it is a block or more.
+    void Write(std::string_view text) {
+        if (stream_ != nullptr && text.size() >= kBlockSize) {
+            if (!text_.empty()) {
+                std::fwrite(text_.data(), 1, text_.size(), stream_);
+                text_.clear();
+            }
+            std::fwrite(text.data(), 1, text.size(), stream_);
+            return;
+        }
+        text_ += text;
+        MaybeFlush();
+    }
 
     // Writes out what has gathered once there is enough of it.
     void MaybeFlush() {

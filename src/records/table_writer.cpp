@@ -80,30 +80,37 @@ void TableWriter::Begin(std::string& out) {
     out += '\n';
 }
 
-void TableWriter::Write(const DecodedFrame& frame, std::string& out) {
+void TableWriter::AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                             std::uint64_t frame, std::string_view) {
     std::size_t column = 0;
     if (showFile_) {
-        AppendCell(out, column++, frame.file);
+        AppendCell(out, column++, file);
     }
-    AppendCell(out, column++, std::to_string(frame.line));
-    AppendCell(out, column++, std::to_string(frame.frame));
-    for (const FrameField& field : kFrameFields) {
-        std::string text;
-        if (frame.written.test(static_cast<std::size_t>(field.slot))) {
-            const double value = frame.record.Value[static_cast<std::size_t>(field.slot)];
-            // Where the window would keep an earlier text, the table shows the number.
-            text = ChannelText(field.slot, value, ".").value_or(GeneralNumber(value, "."));
-        }
-        if (frame.record.suspect.Test(field.slot)) {
-            text += kSuspectMark;
-        }
-        AppendCell(out, column++, text);
+    AppendCell(out, column++, std::to_string(line));
+    AppendCell(out, column, std::to_string(frame));
+}
+
+void TableWriter::AppendField(std::string& out, const FrameField& field,
+                              std::optional<double> value, bool suspect) {
+    std::string text;
+    if (value) {
+        // Where the window would keep an earlier text, the table shows the number.
+        text = ChannelText(field.slot, *value, ".").value_or(GeneralNumber(*value, "."));
     }
+    if (suspect) {
+        text += kSuspectMark;
+    }
+    AppendCell(out, FirstChannelColumn() + static_cast<std::size_t>(field.slot), text);
+}
+
+void TableWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
+    std::size_t column = FirstChannelColumn() + kFrameFields.size();
     AppendCell(out, column++, frame.recordingSeconds ? Fixed(*frame.recordingSeconds, 1) : "");
     AppendCell(out, column++,
                frame.receivedUtc ? FormatReceptionTime(*frame.receivedUtc) : std::string());
-    AppendCell(out, column++, frame.lowestConfidence ? Fixed(*frame.lowestConfidence, 2) : "");
-    // Cells are padded on the left; blank cells at the end leave no spaces behind.
+    AppendCell(out, column, frame.lowestConfidence ? Fixed(*frame.lowestConfidence, 2) : "");
+    // Cells are padded on the left; blank cells at the end leave no spaces behind. (The
+    // channel cell before them always holds text: the abnormality counter never fails.)
     while (out.ends_with(' ')) {
         out.pop_back();
     }

@@ -14,7 +14,11 @@ class TableWriter : public FrameWriter {
     // The file column appears only when more than one input is decoded.
     explicit TableWriter(const std::vector<std::string>& inputNames);
     void Begin(std::string& out) override;
-    void Write(const DecodedFrame& frame, std::string& out) override;
+    void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
+                    std::uint64_t frame, std::string_view raw) override;
+    void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
+                     bool suspect) override;
+    void AppendTail(std::string& out, const DecodedFrame& frame) override;
 
   private:
     struct Column {
@@ -22,6 +26,8 @@ class TableWriter : public FrameWriter {
         std::size_t width;
     };
     void AppendCell(std::string& out, std::size_t column, std::string_view text) const;
+    // Columns before the channels: the file (when shown), line and frame.
+    std::size_t FirstChannelColumn() const { return showFile_ ? 3 : 2; }
 
     bool showFile_;
     std::vector<Column> columns_;

@@ -208,6 +208,32 @@ TEST_F(CliTest, LoneCrStaysInTheLineAndIsQuoted) {
     EXPECT_NE(lines[1].find(",1,1,\"" + raw + "\",0,1,4,"), std::string::npos);
 }
 
+// A small log with the clutter and damage of real ones, and its rows in every format as
+// written by the line-by-line decoder, read from a file and from standard input.
+TEST_F(CliTest, MixedLogGivesItsKnownRowsInEveryFormat) {
+    const fs::path data = SELVANO_CLI_TEST_DATA;
+    const std::string log = (data / "mixed-log.txt").string();
+    const auto read = [](const fs::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const auto named = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    for (const char* format : {"csv", "json", "table"}) {
+        SCOPED_TRACE(format);
+        const std::string expected = read(data / ("mixed-log." + std::string(format)));
+        const CliResult fromFile = Cli({"--format", format, log});
+        EXPECT_EQ(fromFile.status, 0);
+        EXPECT_EQ(named(fromFile.out, log, "mixed-log.txt"), expected);
+        const CliResult fromStdin = Cli({"--format", format}, log);
+        EXPECT_EQ(fromStdin.out, named(expected, "mixed-log.txt", "-"));
+    }
+}
+
 TEST_F(CliTest, StandardInputIsNamedDash) {
     const auto lines = SplitLines(Cli({}, File("in.txt", kFrame + "\n")).out);
     ASSERT_EQ(lines.size(), 2u);
