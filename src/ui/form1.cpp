@@ -71,7 +71,8 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                         }}),
       windowMemory_(new WindowMemory(settings, this)),
       recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
-                                      {.window = this, .input = ui_->Text8}, this)) {
+                                      {.window = this, .input = ui_->Text8}, this)),
+      boxLines_(new LiveTextBoxLines(ui_->Text8)) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -172,13 +173,12 @@ void Form1::ApplyFonts() {
 }
 
 void Form1::DecodeText() {
-    const DecodeSummary summary = selvano::DecodeText(TextBoxLines(*ui_->Text8), state_.telemetry);
+    const DecodeSummary summary = selvano::DecodeText(boxLines_->Lines(), state_.telemetry);
     recordings_->MarkHeardUncertainly(state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());
-    selection_.SelectChannel(kChannelTemperature);
-    selection_.ShowChannelChart(kChannelTemperature);
+    selection_.SelectChannel(kChannelTemperature);  // which charts it
     emit Decoded(state_.telemetry.FrameCount);
 }
 

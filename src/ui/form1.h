@@ -34,6 +34,7 @@ class FileDialogs;
 class MessageBoxes;
 class WindowMemory;
 class RecordingOpener;
+class LiveTextBoxLines;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -88,6 +89,7 @@ class Form1 : public QMainWindow {
     LogCommands logCommands_;
     WindowMemory* windowMemory_;   // a child of the window
     RecordingOpener* recordings_;  // a child of the window
+    LiveTextBoxLines* boxLines_;   // a child of the input box
 };
 
 }  // namespace selvano

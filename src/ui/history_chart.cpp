@@ -150,6 +150,13 @@ void HistoryChart::Show(const QList<QPointF>& points, const QList<QPointF>& susp
     if (points.isEmpty()) {
         return;
     }
+    const QRectF plot = PlotArea(*chart_);
+    // A decode that found the same frames draws the same chart; redrawing it would only
+    // cost the keystroke its time.
+    if (plot == shownPlot_ && points == series_->points() && suspect == suspect_->points()) {
+        return;
+    }
+    shownPlot_ = plot;
     const auto [lowest, highest] =
         std::minmax_element(points.cbegin(), points.cend(),
                             [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
@@ -162,7 +169,6 @@ void HistoryChart::Show(const QList<QPointF>& points, const QList<QPointF>& susp
     const qreal markerRadius =
         (suspect.isEmpty() ? MarkerSize(points.size()) : SuspectMarkerSize(points.size())) / 2 +
         1.0;
-    const QRectF plot = PlotArea(*chart_);
     const int frames = static_cast<int>(points.size());
     ScaleFrameAxis(frameAxis_, frames, MarkerRoom(frames - 1, markerRadius, plot.width()));
     ScaleValueAxis(valueAxis_, lowest->y(), highest->y(),

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QRectF>
 
 class QChart;
 class QChartView;
@@ -31,6 +32,7 @@ class HistoryChart {
     QScatterSeries* suspect_;
     QValueAxis* frameAxis_;
     QValueAxis* valueAxis_;
+    QRectF shownPlot_;  // the plot area the axes were last scaled for
 };
 
 // The distance between two labelled frame numbers for a chart of `frames` frames: 1, 2, 5,

@@ -52,7 +52,11 @@ bool ValuePanel::ShowFrame(int k) {
     for (int i = 0; i < kChannelCount; ++i) {
         const auto slot = static_cast<std::size_t>(i);
         if (const auto text = ChannelText(i, frame->Value[slot], decimalMark_)) {
-            controls_.Text1[slot]->setText(QString::fromStdString(*text));
+            // A box given its own text again would still be painted again.
+            const QString shown = QString::fromStdString(*text);
+            if (controls_.Text1[slot]->text() != shown) {
+                controls_.Text1[slot]->setText(shown);
+            }
         }
     }
     MarkCopyErrors(controls_.Text1, *frame);
