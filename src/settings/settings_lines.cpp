@@ -69,7 +69,7 @@ std::optional<long> PositiveNumber(std::string_view text) {
 
 }  // namespace
 
-std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
+std::optional<std::string> SettingsLineKey(std::string_view line) {
     if (line.empty() || line.front() == '#') {
         return std::nullopt;
     }
@@ -77,8 +77,26 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
     if (equals == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::string key = AsciiCapitals(TrimSpaces(line.substr(0, equals)));
-    const std::string_view value = TrimSpaces(line.substr(equals + 1));
+    return AsciiCapitals(TrimSpaces(line.substr(0, equals)));
+}
+
+bool IsSharingKey(std::string_view key) {
+    for (const std::string_view sharing :
+         {kShareKey, kShareUrlKey, kCallSignKey, kLatitudeKey, kLongitudeKey, kNoradIdKey}) {
+        if (key == sharing) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
+    const auto found = SettingsLineKey(line);
+    if (!found) {
+        return std::nullopt;
+    }
+    const std::string& key = *found;
+    const std::string_view value = TrimSpaces(line.substr(line.find('=') + 1));
     if (key == kImagePathKey) {
         return SetImagePath{std::string(value)};
     }

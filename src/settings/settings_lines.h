@@ -61,6 +61,13 @@ using SettingsEffect =
 // effect.
 std::optional<SettingsEffect> SettingsLineEffect(std::string_view line);
 
+// The key of a KEY=VALUE line in capitals, as SettingsLineEffect reads it; nothing for a
+// comment or a line without "=".
+std::optional<std::string> SettingsLineKey(std::string_view line);
+
+// Whether key (in capitals) is one of the sharing keys.
+bool IsSharingKey(std::string_view key);
+
 // The effects of a sequence of lines, in the order the reader applies them.
 std::vector<SettingsEffect> SettingsEffects(std::span<const std::string> lines);
 
