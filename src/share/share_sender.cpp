@@ -1,13 +1,23 @@
 #include "share/share_sender.h"
 
+#include <set>
+
 namespace selvano {
 
 ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
                    const std::function<bool()>& stop) {
     ShareRound round;
+    // A server that failed to answer (or answered with a fault of its own) is not asked
+    // again in the same round: its other frames wait, untouched, for the next round, so a
+    // round with a server down costs one attempt, not one time-out per frame.
+    std::set<std::string> resting;
     for (QueuedRequest& entry : queue.Due(now)) {
         if (stop && stop()) {
             break;
+        }
+        if (resting.contains(entry.request.url)) {
+            ++round.waiting;
+            continue;
         }
         const SendOutcome outcome = post(entry.request);
         ++entry.attempts;
@@ -22,6 +32,9 @@ ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_cl
                 ++round.sent;
                 break;
             case NextStep::RetryLater:
+                if (!IsRefusal(outcome)) {
+                    resting.insert(entry.request.url);
+                }
                 entry.next = now + PauseAfter(entry.attempts);
                 recorded = queue.MarkRetry(entry);
                 ++round.waiting;

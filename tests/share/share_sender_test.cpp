@@ -114,12 +114,28 @@ TEST_F(ShareSenderTest, AnOutageLosesNothing) {
     }
 }
 
-TEST_F(ShareSenderTest, AServerThatIsNotThereKeepsTheFrameWaiting) {
+// A server that is down costs one attempt per round, however many frames wait for it; the
+// other servers still get theirs.
+TEST_F(ShareSenderTest, AServerThatIsNotThereIsTriedOncePerRound) {
     const std::string closed = "http://127.0.0.1:1/telemetry";  // nothing listens on port 1
-    QueueFrame("SEL01CA87850001E330000305", closed);
-    const ShareRound round = Round(now_);
-    EXPECT_EQ(round.waiting, 1u);
-    EXPECT_EQ(queue_.Counts().waiting, 1u);
+    for (const char* line :
+         {"SEL01CA87850001E330000305", "SEL01CA87860001E312000305", "SEL01CA89840001E34E00031B"}) {
+        QueueFrame(line, closed);
+        QueueFrame(line, server_.Url());
+    }
+    std::size_t attemptsOnClosed = 0;
+    const ShareRound round = SendDue(
+        queue_,
+        [&](const ShareRequest& request) {
+            attemptsOnClosed += request.url == closed ? 1 : 0;
+            return PostForm(request.url, request.body, "selvano-test", kQuick);
+        },
+        now_);
+    EXPECT_EQ(attemptsOnClosed, 1u);
+    EXPECT_EQ(round.sent, 3u);
+    EXPECT_EQ(round.waiting, 3u);
+    EXPECT_EQ(queue_.Counts().waiting, 3u);
+    EXPECT_EQ(server_.Requests().size(), 3u);
 }
 
 TEST(HttpPost, OnlyHttpAndHttpsAddressesAreUsed) {
