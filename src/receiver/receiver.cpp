@@ -40,10 +40,6 @@ constexpr double kTextCharacterScore = 2;
 // A word's end is ripe for an early frame once this much key-up after it has been heard
 // (in dots): the frame search looks that far past a frame for keying that would extend it.
 constexpr double kRipeUnits = 5;
-// Only a word this long (in dots) may end a frame before its audio is all in: a frame is
-// one word, or a few where fading splits it, and its last character alone is this long;
-// the blips noise makes between frames are not.
-constexpr double kFrameEndWordUnits = 8;
 // Evidence kept before the oldest word still undecided (in dots): the searches from a word
 // look a dot or two before its start.
 constexpr double kKeptBeforeWordUnits = 4;
@@ -212,7 +208,7 @@ void Receiver::Ripen() {
     while (
         words_ripe_ < words_closed_ &&
         (words_ripe_ < first || words_[words_ripe_ - first].end + kRipeUnits * *unit_ <= Heard())) {
-        if (words_ripe_ >= first && EndsFrameEarly(words_[words_ripe_ - first])) {
+        if (words_ripe_ >= first && HoldsFrame(words_[words_ripe_ - first])) {
             ++frame_ends_ripe_;
         }
         ++words_ripe_;
@@ -220,11 +216,12 @@ void Receiver::Ripen() {
 }
 
 void Receiver::Evaluate(Word& word) {
-    if (word.generation == header_generation_ && (word.complete || !RipenedSince(word))) {
+    const bool ripe = Ripe(word);
+    if (word.generation == header_generation_ && (word.complete || word.ripe == ripe)) {
         return;
     }
     word.generation = header_generation_;
-    word.ripe_seen = words_ripe_;
+    word.ripe = ripe;
     word.complete = finished_ || word.start + FrameReach() <= Heard();
     word.frame = {};
     word.quality = 0;
@@ -245,16 +242,17 @@ void Receiver::Evaluate(Word& word) {
         }
     }
     // A frame ends where a word ends: one laid over a call sign ends inside the frame that
-    // follows it. Before all its audio is in, only at the ends already followed by a word
-    // space: what comes later cannot change the frame that ends there.
+    // follows it. Before all the audio a frame from here may reach is in, only a frame
+    // keyed as this one word is looked for, once the word space after it is heard: what
+    // comes later cannot change it. One split by fading waits for all its audio.
     word_ends_.clear();
-    const std::size_t first = words_closed_ - words_.size();
-    for (std::size_t w = 0; w < words_.size(); ++w) {
-        if (word.complete || (first + w < words_ripe_ && EndsFrameEarly(words_[w]))) {
-            word_ends_.push_back(words_[w].end);
+    if (word.complete) {
+        for (const Word& other : words_) {
+            word_ends_.push_back(other.end);
         }
-    }
-    if (word_ends_.empty()) {
+    } else if (ripe && HoldsFrame(word)) {
+        word_ends_.push_back(word.end);
+    } else {
         return;
     }
     std::vector<HeardSequence> frames = search_->Frame(
@@ -282,21 +280,12 @@ void Receiver::Evaluate(Word& word) {
     }
 }
 
-bool Receiver::EndsFrameEarly(const Word& word) const {
-    return word.end - word.start >= kFrameEndWordUnits * *unit_;
+bool Receiver::Ripe(const Word& word) const {
+    return word.end + kRipeUnits * *unit_ <= Heard();
 }
 
-bool Receiver::RipenedSince(const Word& word) const {
-    // Only a word end a frame from this word can reach brings a new frame.
-    const std::size_t first = words_closed_ - words_.size();
-    for (std::size_t w = std::max(word.ripe_seen, first); w < words_ripe_; ++w) {
-        const double end = words_[w - first].end;
-        if (EndsFrameEarly(words_[w - first]) && end - word.start >= kShortestFrameUnits * *unit_ &&
-            end - word.start <= FrameReach() + *unit_) {
-            return true;
-        }
-    }
-    return false;
+bool Receiver::HoldsFrame(const Word& word) const {
+    return word.end - word.start >= kShortestFrameUnits * *unit_;
 }
 
 bool Receiver::Heard(const HeardSequence& frame) {

@@ -61,10 +61,11 @@ class Receiver {
         double end;
         bool voted = false;
         // The frame found from this word's start, if one passes; for the header as it
-        // was in generation, and with the words that had ended by then (final once
-        // complete: every frame from here can have ended).
+        // was in generation, and with the audio heard then: once ripe (the word space
+        // after the word heard), a frame keyed as this word alone; once complete (every
+        // frame from here can have ended), final.
         int generation = -1;
-        std::size_t ripe_seen = 0;
+        bool ripe = false;
         bool complete = false;
         // How surely the header was heard at its start, searched alone: a word starting
         // with a clear header is searched for a frame before its audio is all in.
@@ -92,8 +93,8 @@ class Receiver {
         return KeyingEvidence(sums_, static_cast<double>(sums_origin_));
     }
     void Evaluate(Word& word);
-    bool RipenedSince(const Word& word) const;
-    bool EndsFrameEarly(const Word& word) const;
+    bool Ripe(const Word& word) const;
+    bool HoldsFrame(const Word& word) const;
     static bool Heard(const HeardSequence& frame);
     bool Wins(std::size_t index);
     double FrameReach() const;
@@ -134,7 +135,7 @@ class Receiver {
     std::deque<Word> words_;
     std::size_t words_closed_ = 0;     // every word found so far...
     std::size_t words_ripe_ = 0;       // ...and those whose end is followed by a heard word space
-    std::size_t frame_ends_ripe_ = 0;  // ...of them, those that may end a frame
+    std::size_t frame_ends_ripe_ = 0;  // ...of them, those long enough to hold a frame
     std::size_t early_look_ = 0;       // frame_ends_ripe_ when early frames were last looked for
     std::vector<double> word_ends_;    // of words_, for the frame search
     std::vector<double> frame_ends_;   // of the frames it found
