@@ -7,7 +7,10 @@
 namespace selvano {
 
 LiveHearing::LiveHearing(double sample_rate, SampleLayout layout)
-    : rate_(sample_rate), layout_(layout), receiver_(sample_rate), monitor_(sample_rate) {}
+    : rate_(sample_rate),
+      layout_(layout),
+      receiver_(sample_rate, Latency::Live),
+      monitor_(sample_rate) {}
 
 void LiveHearing::Hear(std::span<const std::byte> bytes, ReceptionTime now) {
     samples_.clear();

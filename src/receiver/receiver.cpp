@@ -67,8 +67,9 @@ float ReceivedLine::LowestConfidence() const {
     return confidence.empty() ? 0 : *std::min_element(confidence.begin(), confidence.end());
 }
 
-Receiver::Receiver(double sample_rate)
-    : decimator_(sample_rate),
+Receiver::Receiver(double sample_rate, Latency latency)
+    : latency_(latency),
+      decimator_(sample_rate),
       follower_(decimator_.OutputRate()),
       probes_{Probe{SoftKeying(8), {}, 0}, Probe{SoftKeying(12), {}, 0},
               Probe{SoftKeying(18), {}, 0}, Probe{SoftKeying(26), {}, 0}},
@@ -223,9 +224,25 @@ void Receiver::Evaluate(Word& word) {
     word.generation = header_generation_;
     word.ripe = ripe;
     word.complete = finished_ || word.start + FrameReach() <= Heard();
+    // A frame ends where a word ends: one laid over a call sign ends inside the frame that
+    // follows it. Before all the audio a frame from here may reach is in, only a frame
+    // keyed as this one word is looked for, once the word space after it is heard: what
+    // comes later cannot change it. One split by fading waits for all its audio.
+    word_ends_.clear();
+    if (word.complete) {
+        for (const Word& other : words_) {
+            word_ends_.push_back(other.end);
+        }
+    } else if (ripe && HoldsFrame(word)) {
+        word_ends_.push_back(word.end);
+    }
+    Search(word, word_ends_);
+}
+
+void Receiver::Search(Word& word, std::span<const double> ends) {
     word.frame = {};
     word.quality = 0;
-    if (!RoomForFrame(word)) {
+    if (ends.empty() || !RoomForFrame(word)) {
         return;
     }
     const KeyingEvidence evidence = Evidence();
@@ -241,22 +258,8 @@ void Receiver::Evaluate(Word& word) {
             return;
         }
     }
-    // A frame ends where a word ends: one laid over a call sign ends inside the frame that
-    // follows it. Before all the audio a frame from here may reach is in, only a frame
-    // keyed as this one word is looked for, once the word space after it is heard: what
-    // comes later cannot change it. One split by fading waits for all its audio.
-    word_ends_.clear();
-    if (word.complete) {
-        for (const Word& other : words_) {
-            word_ends_.push_back(other.end);
-        }
-    } else if (ripe && HoldsFrame(word)) {
-        word_ends_.push_back(word.end);
-    } else {
-        return;
-    }
     std::vector<HeardSequence> frames = search_->Frame(
-        evidence, header_known_ ? positions_ : open_positions_, word.start, Heard(), word_ends_);
+        evidence, header_known_ ? positions_ : open_positions_, word.start, Heard(), ends);
     frame_ends_.clear();
     for (const HeardSequence& frame : frames) {
         frame_ends_.push_back(frame.characters.back().end);
@@ -380,8 +383,10 @@ bool Receiver::LearnHeader() {
         header_known_ = true;
         ++header_generation_;
         positions_ = FramePositions(header_);
-        // From here frames come out as they end: the keying is wanted soon.
-        follower_.ShortenDelay(kSteadyToneDelaySeconds, steps_);
+        if (latency_ == Latency::Live) {
+            // From here frames come out as they end: the keying is wanted soon.
+            follower_.ShortenDelay(kSteadyToneDelaySeconds, steps_);
+        }
         return true;
     }
     return false;
@@ -391,7 +396,7 @@ void Receiver::DecodeWords() {
     while (!words_.empty()) {
         // A frame starting here, and those it competes with, may not be complete yet.
         if (!finished_ && words_.front().start + 2 * FrameReach() > Heard()) {
-            if (header_known_ && TakeEarlyFrame()) {
+            if (latency_ == Latency::Live && header_known_ && TakeEarlyFrame()) {
                 continue;
             }
             return;
@@ -414,15 +419,23 @@ bool Receiver::TakeEarlyFrame() {
         return false;
     }
     // The first word starting with a clear header whose frame has ended and beats every
-    // complete frame overlapping it is taken. The words before it get their own look
-    // first (a weak frame may end before it); those without a frame are text, as no frame
-    // from them can beat it: one still incomplete would lie across its word space.
+    // complete frame overlapping it is taken. The words before it are searched first for a
+    // frame ending before it (a weak one, or one split by fading); those without one are
+    // text, as no frame from them can beat it: one still incomplete would lie across its
+    // word space.
     for (std::size_t i = 0; i < words_.size(); ++i) {
         if (!StartsWithClearHeader(words_[i]) || !Wins(i)) {
             continue;
         }
+        const double next = words_[i].frame.characters.front().start;
         for (std::size_t j = 0; j < i; ++j) {
-            if (Wins(j)) {
+            std::vector<double> ends;
+            for (std::size_t k = j; k < i; ++k) {
+                ends.push_back(words_[k].end);
+            }
+            Search(words_[j], ends);
+            words_[j].generation = -1;  // a search of its own: evaluated afresh when asked
+            if (words_[j].frame.found && words_[j].frame.characters.back().end < next) {
                 i = j;
                 break;
             }

@@ -5,10 +5,11 @@
 //
 // The chain: Decimator (to about 4 kHz) -> ToneFollower (tone, drift, noise floor,
 // baseband) -> SoftKeying (key-down likelihood per step) -> CharacterSearch (characters,
-// within the frame grammar where a frame starts). Once the frame header is known, a frame
-// comes out as soon as the word space after it has been heard; other lines come out once
-// the audio after them has been heard, which is up to about two frames' length later.
-// The receiver holds only the audio it may still look at, so it can listen for hours.
+// within the frame grammar where a frame starts). A line comes out once the audio after
+// it has been heard, which is up to about two frames' length later; listening live, a
+// frame comes out as soon as the word space after it is heard, once the frame header is
+// known. The receiver holds only the audio it may still look at, so it can listen for
+// hours.
 #pragma once
 
 #include <deque>
@@ -35,9 +36,19 @@ struct ReceivedLine {
     float LowestConfidence() const;
 };
 
+// When a frame comes out.
+enum class Latency {
+    // Once every frame it competes with is complete: the surest decision.
+    Settled,
+    // Once the header is known, as soon as the word space after it is heard, with the tone
+    // mixed without looking ahead; decided on less audio, so under deep fading a frame is
+    // a little more often wrong or lost.
+    Live,
+};
+
 class Receiver {
   public:
-    explicit Receiver(double sample_rate);
+    explicit Receiver(double sample_rate, Latency latency = Latency::Settled);
 
     // Hears the next samples (mono).
     void Push(std::span<const float> samples);
@@ -93,6 +104,7 @@ class Receiver {
         return KeyingEvidence(sums_, static_cast<double>(sums_origin_));
     }
     void Evaluate(Word& word);
+    void Search(Word& word, std::span<const double> ends);
     bool Ripe(const Word& word) const;
     bool HoldsFrame(const Word& word) const;
     static bool Heard(const HeardSequence& frame);
@@ -104,6 +116,7 @@ class Receiver {
     double Seconds(double steps) const { return steps * follower_.StepSeconds(); }
     double StepsOf(double seconds) const { return seconds / follower_.StepSeconds(); }
 
+    Latency latency_;
     Decimator decimator_;
     ToneFollower follower_;
     std::vector<float> decimated_;

@@ -34,6 +34,7 @@ class FileDialogs;
 class MessageBoxes;
 class WindowMemory;
 class RecordingOpener;
+class ListenController;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -88,6 +89,7 @@ class Form1 : public QMainWindow {
     LogCommands logCommands_;
     WindowMemory* windowMemory_;   // a child of the window
     RecordingOpener* recordings_;  // a child of the window
+    ListenController* listening_;  // a child of the window
 };
 
 }  // namespace selvano

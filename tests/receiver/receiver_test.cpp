@@ -84,7 +84,7 @@ struct TimedLine {
 };
 
 std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rate) {
-    Receiver receiver(rate);
+    Receiver receiver(rate, Latency::Live);
     const auto block = static_cast<std::size_t>(rate * 0.02);
     std::vector<TimedLine> out;
     for (std::size_t at = 0; at < samples.size(); at += block) {
@@ -154,7 +154,7 @@ TEST(Receiver, HoldsBoundedAudioOverALongPass) {
     const double seconds = static_cast<double>(pass.samples.size()) / settings.sample_rate;
     ASSERT_GT(seconds, 500);
 
-    Receiver receiver(settings.sample_rate);
+    Receiver receiver(settings.sample_rate, Latency::Live);
     std::size_t most_held = 0;
     std::vector<std::string> frames;
     constexpr std::size_t kBlock = 4000;
