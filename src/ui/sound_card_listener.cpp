@@ -19,6 +19,9 @@ constexpr int kPreferredRate = 22050;
 // window soon after it ends.
 constexpr double kBufferSeconds = 0.05;
 constexpr std::chrono::milliseconds kViewInterval{66};
+// An input that delivers nothing for this long is gone, whether or not the sound system
+// says so (some tell a vanished input only by going quiet).
+constexpr std::chrono::seconds kSilentInput{3};
 
 std::optional<SampleKind> KindOf(QAudioFormat::SampleFormat format) {
     switch (format) {
@@ -98,6 +101,7 @@ void SoundCardListener::Start() {
         return;
     }
     connect(input_, &QIODevice::readyRead, this, &SoundCardListener::Read);
+    lastDelivery_ = std::chrono::steady_clock::now();
     viewTimer_ = new QTimer(this);
     viewTimer_->setInterval(kViewInterval);
     connect(viewTimer_, &QTimer::timeout, this, &SoundCardListener::SendView);
@@ -109,6 +113,7 @@ void SoundCardListener::Read() {
     if (bytes.isEmpty() || stopped_) {
         return;
     }
+    lastDelivery_ = std::chrono::steady_clock::now();
     const auto now =
         std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
     hearing_->Hear(
@@ -122,6 +127,11 @@ void SoundCardListener::Read() {
 }
 
 void SoundCardListener::SendView() {
+    if (std::chrono::steady_clock::now() - lastDelivery_ > kSilentInput) {
+        StoppedBecause(
+            QStringLiteral("no sound has come from it for %1 seconds").arg(kSilentInput.count()));
+        return;
+    }
     const double tone = hearing_->ToneHz();
     // Before the tone is found, the middle of the band it is looked for in.
     SpectrumRow row =

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -52,6 +53,7 @@ class SoundCardListener : public QObject {
     QIODevice* input_ = nullptr;
     QTimer* viewTimer_ = nullptr;
     std::optional<LiveHearing> hearing_;
+    std::chrono::steady_clock::time_point lastDelivery_;
     bool stopped_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "form1_fixture.h"
@@ -33,7 +34,6 @@ struct Shown {
     QString text;
     double endSeconds;
     double heardSeconds;
-    double wallSeconds;  // since listening started
 };
 
 // Runs the event loop until done() holds or the time is up.
@@ -77,7 +77,7 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     PassSettings settings;
     settings.sample_rate = kRate;
     settings.wpm = 35;
-    settings.frames = 6;
+    settings.frames = 7;
     settings.lead_s = 2;
     const SynthesizedPass pass = SynthesizePass(settings);
     QTemporaryDir folder;
@@ -91,17 +91,17 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
 
     auto* listening = form.findChild<ListenController*>(QStringLiteral("ListenController"));
     ASSERT_NE(listening, nullptr);
+    // Whatever the test finds, the listening ends before the server does.
+    const std::unique_ptr<ListenController, void (*)(ListenController*)> stopAtTheEnd(
+        listening, [](ListenController* controller) { controller->Stop(); });
     std::vector<Shown> shown;
-    QElapsedTimer clock;
-    QObject::connect(
-        listening, &ListenController::LineShown,
-        [&](const QString& text, bool isFrame, double end, double heard) {
-            if (isFrame) {
-                shown.push_back({text, end, heard, static_cast<double>(clock.elapsed()) / 1000});
-            }
-        });
+    QObject::connect(listening, &ListenController::LineShown,
+                     [&](const QString& text, bool isFrame, double end, double heard) {
+                         if (isFrame) {
+                             shown.push_back({text, end, heard});
+                         }
+                     });
     listening->Start(*monitor);
-    clock.start();
     ASSERT_TRUE(listening->IsListening());
     EXPECT_TRUE(form.findChild<QAction*>(QStringLiteral("MenuFileListen"))->isChecked());
     EXPECT_EQ(Label1()->text(), QStringLiteral("Listening to ") + monitor->description());
@@ -120,23 +120,24 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     const QStringList lines = Text8()->toPlainText().split(u'\n');
     for (const std::string& frame : pass.frames) {
         const auto at = lines.indexOf(QString::fromStdString(frame));
-        ASSERT_GE(at, 0) << frame;
-        EXPECT_TRUE(ReceptionTimeOf(Text8()->document()->findBlockByNumber(static_cast<int>(at))));
+        EXPECT_GE(at, 0) << frame;
+        EXPECT_TRUE(at < 0 ||
+                    ReceptionTimeOf(Text8()->document()->findBlockByNumber(static_cast<int>(at))));
     }
     // The strip has shown the input as it was heard.
     auto* strip = form.findChild<ListenStrip*>(QStringLiteral("ListenStrip"));
     EXPECT_TRUE(strip->isVisible());
     EXPECT_GT(strip->RowsShown(), 10);
 
-    // The first frames wait for the header, learned from them; each one after that comes
-    // out as soon as it has ended.
+    // The first frames wait for the header, learned from them; each one after that
+    // comes out as soon as it has ended.
     int early = 0;
     for (const Shown& line : shown) {
         if (line.heardSeconds > shown.front().heardSeconds) {
             EXPECT_LE(line.heardSeconds - line.endSeconds, kLatestAudioSeconds)
                 << line.text.toStdString();
-            std::printf("frame shown %.2f s after its end in the audio, %.2f s by the clock\n",
-                        line.heardSeconds - line.endSeconds, line.wallSeconds - line.endSeconds);
+            std::printf("frame shown %.2f s after its end in the audio\n",
+                        line.heardSeconds - line.endSeconds);
             ++early;
         }
     }
@@ -145,9 +146,10 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     // A sound input that goes away stops the listening, and the status line says so.
     ASSERT_TRUE(server.RemoveSink());
     EXPECT_TRUE(RunUntil([&] { return !listening->IsListening(); }, 10000));
-    EXPECT_TRUE(Label1()->text().startsWith(QStringLiteral("Stopped listening to ") +
-                                            monitor->description()))
-        << Label1()->text().toStdString();
+    // The whole message is in the tooltip when the line is too short for it.
+    const QString told = Label1()->toolTip().isEmpty() ? Label1()->text() : Label1()->toolTip();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Stopped listening to ") + monitor->description()))
+        << told.toStdString();
     EXPECT_FALSE(form.findChild<QAction*>(QStringLiteral("MenuFileListen"))->isChecked());
     EXPECT_FALSE(strip->isVisible());
 }

@@ -100,7 +100,7 @@ QProcess* PulseServer::Play(const QString& rawFile, int rate) {
                   {QStringLiteral("--playback"), QStringLiteral("--device=%1").arg(kSinkName),
                    QStringLiteral("--raw"), QStringLiteral("--format=s16le"),
                    QStringLiteral("--rate=%1").arg(rate), QStringLiteral("--channels=1"),
-                   QStringLiteral("--latency-msec=20"), rawFile});
+                   QStringLiteral("--latency-msec=400"), rawFile});
     player_.waitForStarted(kStartMs);
     return &player_;
 }

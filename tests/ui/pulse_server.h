@@ -23,7 +23,8 @@ class PulseServer {
     const QString& Failure() const { return failure_; }
 
     // Plays raw mono 16-bit samples at rate into the sink; the process ends when they have
-    // been played.
+    // been played. The player keeps a generous buffer: on a busy machine a short one runs
+    // dry, and the sink fills the gap with silence that breaks the keying.
     QProcess* Play(const QString& rawFile, int rate);
     // Takes the sink away, as a sound card that is unplugged.
     bool RemoveSink();
