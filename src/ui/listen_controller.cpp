@@ -27,7 +27,19 @@ ListenController::ListenController(const Controls& controls, QObject* parent)
 }
 
 ListenController::~ListenController() {
-    Stop();
+    // The window's controls may be gone already: only the worker is ended.
+    EndWorker();
+}
+
+void ListenController::EndWorker() {
+    if (worker_ == nullptr) {
+        return;
+    }
+    ++session_;  // what the worker still sent is dropped
+    worker_->quit();
+    worker_->wait();
+    delete worker_;
+    worker_ = nullptr;
 }
 
 void ListenController::Toggle(bool checked) {
@@ -100,11 +112,7 @@ void ListenController::Stop() {
     if (worker_ == nullptr) {
         return;
     }
-    ++session_;  // what the worker still sent is dropped
-    worker_->quit();
-    worker_->wait();
-    delete worker_;
-    worker_ = nullptr;
+    EndWorker();
     controls_.stripArea->hide();
     controls_.status->Withdraw(StatusLine::Writer::Listen);
 }

@@ -68,6 +68,7 @@ class ListenController : public QObject {
   private:
     void Show(std::vector<HeardLine> lines);
     void StopBecause(const QString& reason);
+    void EndWorker();
     void CheckDeviceStillThere();
 
     Controls controls_;
