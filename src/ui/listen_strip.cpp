@@ -90,8 +90,11 @@ QRect ListenStrip::WaterfallArea() const {
     return {left, 2, std::max(1, right - left), height() - 4};
 }
 
-void ListenStrip::paintEvent(QPaintEvent* /*event*/) {
+void ListenStrip::resizeEvent(QResizeEvent* /*event*/) {
     stop_->move(width() - stop_->width(), (height() - stop_->height()) / 2);
+}
+
+void ListenStrip::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     const QRect level = LevelArea();
     painter.fillRect(level, palette().base());

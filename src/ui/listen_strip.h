@@ -31,6 +31,7 @@ class ListenStrip : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QRect LevelArea() const;
