@@ -145,14 +145,14 @@ TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
 
 TEST(Receiver, HoldsBoundedAudioOverALongPass) {
     PassSettings settings;
-    settings.frames = 6;
+    settings.frames = 10;
     settings.wpm = 25;
-    settings.frame_gap_s = 45;
+    settings.frame_gap_s = 40;
     settings.call_sign_every = 4;
     settings.sample_rate = 4000;
     const SynthesizedPass pass = SynthesizePass(settings);
     const double seconds = static_cast<double>(pass.samples.size()) / settings.sample_rate;
-    ASSERT_GT(seconds, 350);
+    ASSERT_GT(seconds, 500);
 
     Receiver receiver(settings.sample_rate, Latency::Live);
     std::size_t most_held = 0;
