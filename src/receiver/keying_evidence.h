@@ -13,11 +13,13 @@ namespace selvano {
 
 class KeyingEvidence {
   public:
-    // sums[k]: the sum of the ratios of steps before k (sums[0] = 0).
-    explicit KeyingEvidence(std::span<const double> sums) : sums_(sums) {}
+    // sums[k]: the sum of the ratios of steps before origin + k; the steps before origin
+    // are no longer held and count as their first one.
+    explicit KeyingEvidence(std::span<const double> sums, double origin = 0)
+        : sums_(sums), origin_(origin) {}
 
-    // Steps covered.
-    double Length() const { return static_cast<double>(sums_.size() - 1); }
+    // The end of the steps covered.
+    double Length() const { return origin_ + static_cast<double>(sums_.size() - 1); }
 
     // Sum over the steps in [from, to), positions rounded to whole steps.
     double Sum(double from, double to) const { return At(to) - At(from); }
@@ -49,12 +51,14 @@ class KeyingEvidence {
 
   private:
     double At(double position) const {
-        const double last = Length();
-        const double clamped = position < 0 ? 0 : (position > last ? last : position);
+        const double last = static_cast<double>(sums_.size() - 1);
+        const double held = position - origin_;
+        const double clamped = held < 0 ? 0 : (held > last ? last : held);
         return sums_[static_cast<std::size_t>(clamped + 0.5)];  // clamped is never negative
     }
 
     std::span<const double> sums_;
+    double origin_;
 };
 
 }  // namespace selvano

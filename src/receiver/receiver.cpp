@@ -37,6 +37,29 @@ constexpr double kShortestFrameUnits = 90;
 constexpr double kFadeGapUnits = 40;
 // Free-text characters scoring less than this are noise, not text.
 constexpr double kTextCharacterScore = 2;
+// A word's end is ripe for an early frame once this much key-up after it has been heard
+// (in dots): the frame search looks that far past a frame for keying that would extend it.
+constexpr double kRipeUnits = 5;
+// Evidence kept before the oldest word still undecided (in dots): the searches from a word
+// look a dot or two before its start.
+constexpr double kKeptBeforeWordUnits = 4;
+// The tone follower's delay once the header is known: the tone has been followed for
+// minutes and barely moves over the second its usual delay would look ahead.
+constexpr double kSteadyToneDelaySeconds = 0;
+// Dropped steps are given back in slices no smaller than this.
+constexpr std::size_t kTrimSlice = 4096;
+
+template <typename T>
+void DropFront(std::vector<T>& values, std::size_t& origin, std::size_t keep_from) {
+    if (keep_from <= origin) {
+        return;
+    }
+    const std::size_t drop = std::min(keep_from - origin, values.size());
+    if (drop >= kTrimSlice && 2 * drop >= values.size()) {
+        values.erase(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(drop));
+        origin += drop;
+    }
+}
 
 }  // namespace
 
@@ -44,8 +67,9 @@ float ReceivedLine::LowestConfidence() const {
     return confidence.empty() ? 0 : *std::min_element(confidence.begin(), confidence.end());
 }
 
-Receiver::Receiver(double sample_rate)
-    : decimator_(sample_rate),
+Receiver::Receiver(double sample_rate, Latency latency)
+    : latency_(latency),
+      decimator_(sample_rate),
       follower_(decimator_.OutputRate()),
       probes_{Probe{SoftKeying(8), {}, 0}, Probe{SoftKeying(12), {}, 0},
               Probe{SoftKeying(18), {}, 0}, Probe{SoftKeying(26), {}, 0}},
@@ -61,6 +85,7 @@ void Receiver::Push(std::span<const float> samples) {
     decimator_.Process(samples, decimated_);
     follower_.Process(decimated_, steps_);
     Decide();
+    Trim();
 }
 
 void Receiver::Finish() {
@@ -88,11 +113,12 @@ void Receiver::Decide() {
 
 bool Receiver::FindSpeed() {
     const std::size_t context = probes_.back().keying.Context();
-    const std::size_t ready =
-        finished_ ? steps_.size() : std::max(steps_.size(), context) - context;
+    const std::size_t total = steps_origin_ + steps_.size();
+    const std::size_t ready = finished_ ? total : std::max(total, context) - context;
     for (Probe& probe : probes_) {
         if (ready > probe.computed) {
-            probe.keying.Compute(steps_, probe.computed, ready, probe.llr);
+            probe.keying.Compute(steps_, probe.computed - steps_origin_, ready - steps_origin_,
+                                 probe.llr);
             probe.computed = ready;
         }
     }
@@ -128,28 +154,33 @@ bool Receiver::FindSpeed() {
     keying_.emplace(*unit_);
     search_.emplace(*unit_);
     probes_.clear();
+    // The evidence starts with the oldest step still held.
+    sums_origin_ = steps_origin_;
+    scanned_ = steps_origin_;
     return true;
 }
 
 void Receiver::ExtendEvidence() {
+    const std::size_t total = steps_origin_ + steps_.size();
     const std::size_t ready =
-        finished_ ? steps_.size()
-                  : std::max(steps_.size(), keying_->Context()) - keying_->Context();
-    const std::size_t from = llr_.size();
+        finished_ ? total : std::max(total, keying_->Context()) - keying_->Context();
+    const auto from = static_cast<std::size_t>(Heard());
     if (ready <= from) {
         return;
     }
-    keying_->Compute(steps_, from, ready, llr_);
-    for (std::size_t k = from; k < llr_.size(); ++k) {
-        sums_.push_back(sums_.back() + llr_[k]);
+    llr_.clear();
+    keying_->Compute(steps_, from - steps_origin_, ready - steps_origin_, llr_);
+    for (float ratio : llr_) {
+        sums_.push_back(sums_.back() + ratio);
     }
 }
 
 void Receiver::FindWords() {
-    const KeyingEvidence evidence(sums_);
+    const KeyingEvidence evidence = Evidence();
     const double unit = *unit_;
     const auto half = static_cast<std::size_t>(unit / 2);
-    const std::size_t end = finished_ ? llr_.size() : std::max(llr_.size(), half) - half;
+    const auto heard = static_cast<std::size_t>(Heard());
+    const std::size_t end = finished_ ? heard : std::max(heard, half) - half;
     for (; scanned_ < end; ++scanned_) {
         const auto k = static_cast<double>(scanned_);
         const bool mark = evidence.Sum(k - unit / 2, k + unit / 2) > 0;
@@ -161,47 +192,74 @@ void Receiver::FindWords() {
             last_mark_ = k;
         } else if (in_word_ && k - last_mark_ >= kWordEndUnits * unit) {
             words_.emplace_back(word_start_, last_mark_);
+            ++words_closed_;
             in_word_ = false;
         }
     }
     if (finished_ && in_word_) {
         words_.emplace_back(word_start_, last_mark_);
+        ++words_closed_;
         in_word_ = false;
+    }
+    Ripen();
+}
+
+void Receiver::Ripen() {
+    const std::size_t first = words_closed_ - words_.size();
+    while (
+        words_ripe_ < words_closed_ &&
+        (words_ripe_ < first || words_[words_ripe_ - first].end + kRipeUnits * *unit_ <= Heard())) {
+        if (words_ripe_ >= first && HoldsFrame(words_[words_ripe_ - first])) {
+            ++frame_ends_ripe_;
+        }
+        ++words_ripe_;
     }
 }
 
 void Receiver::Evaluate(Word& word) {
-    if (word.generation == header_generation_) {
+    const bool ripe = Ripe(word);
+    if (word.generation == header_generation_ && (word.complete || word.ripe == ripe)) {
         return;
     }
     word.generation = header_generation_;
+    word.ripe = ripe;
+    word.complete = finished_ || word.start + FrameReach() <= Heard();
+    // A frame ends where a word ends: one laid over a call sign ends inside the frame that
+    // follows it. Before all the audio a frame from here may reach is in, only a frame
+    // keyed as this one word is looked for, once the word space after it is heard: what
+    // comes later cannot change it. One split by fading waits for all its audio.
+    word_ends_.clear();
+    if (word.complete) {
+        for (const Word& other : words_) {
+            word_ends_.push_back(other.end);
+        }
+    } else if (ripe && HoldsFrame(word)) {
+        word_ends_.push_back(word.end);
+    }
+    Search(word, word_ends_);
+}
+
+void Receiver::Search(Word& word, std::span<const double> ends) {
     word.frame = {};
     word.quality = 0;
-    if (!RoomForFrame(word)) {
+    if (ends.empty() || !RoomForFrame(word)) {
         return;
     }
-    const KeyingEvidence evidence(sums_);
+    const KeyingEvidence evidence = Evidence();
     // Where the header is known, a word that does not start with it is no frame: a cheap
     // look at the header alone spares the search of the whole frame.
     if (header_known_) {
         const std::span<const std::vector<MorseShape>> header(positions_.data(), header_.size());
         const std::vector<HeardSequence> heads =
-            search_->Frame(evidence, header, word.start, static_cast<double>(llr_.size()));
+            search_->Frame(evidence, header, word.start, Heard());
         if (heads.empty() ||
             !std::all_of(heads.front().characters.begin(), heads.front().characters.end(),
                          [](const HeardCharacter& c) { return c.score > 0; })) {
             return;
         }
     }
-    // A frame ends where a word ends: one laid over a call sign ends inside the frame that
-    // follows it.
-    word_ends_.clear();
-    for (const Word& other : words_) {
-        word_ends_.push_back(other.end);
-    }
-    std::vector<HeardSequence> frames =
-        search_->Frame(evidence, header_known_ ? positions_ : open_positions_, word.start,
-                       static_cast<double>(llr_.size()), word_ends_);
+    std::vector<HeardSequence> frames = search_->Frame(
+        evidence, header_known_ ? positions_ : open_positions_, word.start, Heard(), ends);
     frame_ends_.clear();
     for (const HeardSequence& frame : frames) {
         frame_ends_.push_back(frame.characters.back().end);
@@ -223,6 +281,14 @@ void Receiver::Evaluate(Word& word) {
     if (word.quality < kLeastQuality) {
         word.frame = {};
     }
+}
+
+bool Receiver::Ripe(const Word& word) const {
+    return word.end + kRipeUnits * *unit_ <= Heard();
+}
+
+bool Receiver::HoldsFrame(const Word& word) const {
+    return word.end - word.start >= kShortestFrameUnits * *unit_;
 }
 
 bool Receiver::Heard(const HeardSequence& frame) {
@@ -256,7 +322,7 @@ bool Receiver::Wins(std::size_t index) {
         if (j == index || other.start > end || other.start + FrameReach() < start) {
             continue;
         }
-        if (!finished_ && other.start + FrameReach() > static_cast<double>(llr_.size())) {
+        if (!finished_ && other.start + FrameReach() > Heard()) {
             continue;
         }
         Evaluate(other);
@@ -294,7 +360,7 @@ double Receiver::KeyedUnits(const HeardSequence& frame) {
 bool Receiver::LearnHeader() {
     for (std::size_t i = 0; i < words_.size(); ++i) {
         Word& word = words_[i];
-        if (!finished_ && word.start + 2 * FrameReach() > static_cast<double>(llr_.size())) {
+        if (!finished_ && word.start + 2 * FrameReach() > Heard()) {
             break;
         }
         if (word.voted) {
@@ -317,44 +383,132 @@ bool Receiver::LearnHeader() {
         header_known_ = true;
         ++header_generation_;
         positions_ = FramePositions(header_);
+        if (latency_ == Latency::Live) {
+            // From here frames come out as they end: the keying is wanted soon.
+            follower_.ShortenDelay(kSteadyToneDelaySeconds, steps_);
+        }
         return true;
     }
     return false;
 }
 
 void Receiver::DecodeWords() {
-    const KeyingEvidence evidence(sums_);
     while (!words_.empty()) {
-        const auto heard = static_cast<double>(llr_.size());
         // A frame starting here, and those it competes with, may not be complete yet.
-        if (!finished_ && words_.front().start + 2 * FrameReach() > heard) {
+        if (!finished_ && words_.front().start + 2 * FrameReach() > Heard()) {
+            if (latency_ == Latency::Live && header_known_ && TakeEarlyFrame()) {
+                continue;
+            }
             return;
         }
         if (!header_known_ && !LearnHeader() && !finished_ &&
-            heard - words_.front().start < StepsOf(kHeaderWaitSeconds)) {
+            Heard() - words_.front().start < StepsOf(kHeaderWaitSeconds)) {
             return;
         }
         if (Wins(0)) {
-            const HeardSequence frame = words_.front().frame;
-            EndTextLine();
-            ReceivedLine line;
-            line.is_frame = true;
-            line.text = frame.Text();
-            line.start_seconds = Seconds(frame.characters.front().start);
-            line.end_seconds = Seconds(frame.characters.back().end);
-            for (const HeardCharacter& character : frame.characters) {
-                line.confidence.push_back(character.confidence);
-            }
-            lines_.push_back(std::move(line));
-            const double end = frame.characters.back().end;
-            while (!words_.empty() && words_.front().start < end + *unit_) {
-                words_.pop_front();
-            }
+            TakeFrame();
+        } else {
+            TakeText();
+        }
+    }
+}
+
+bool Receiver::TakeEarlyFrame() {
+    // A frame can only have become complete where a word end has ripened.
+    if (early_look_ == frame_ends_ripe_) {
+        return false;
+    }
+    // The first word starting with a clear header whose frame has ended and beats every
+    // complete frame overlapping it is taken. The words before it are searched first for a
+    // frame ending before it (a weak one, or one split by fading); those without one are
+    // text, as no frame from them can beat it: one still incomplete would lie across its
+    // word space.
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        if (!StartsWithClearHeader(words_[i]) || !Wins(i)) {
             continue;
         }
-        const Word word = words_.front();
+        const double next = words_[i].frame.characters.front().start;
+        for (std::size_t j = 0; j < i; ++j) {
+            std::vector<double> ends;
+            for (std::size_t k = j; k < i; ++k) {
+                ends.push_back(words_[k].end);
+            }
+            Search(words_[j], ends);
+            words_[j].generation = -1;  // a search of its own: evaluated afresh when asked
+            if (words_[j].frame.found && words_[j].frame.characters.back().end < next) {
+                i = j;
+                break;
+            }
+        }
+        for (; i > 0; --i) {
+            TakeText();
+        }
+        TakeFrame();
+        return true;
+    }
+    early_look_ = frame_ends_ripe_;
+    return false;
+}
+
+bool Receiver::StartsWithClearHeader(Word& word) {
+    if (word.header_generation != header_generation_) {
+        word.header_generation = header_generation_;
+        const std::span<const std::vector<MorseShape>> header(positions_.data(), header_.size());
+        const std::vector<HeardSequence> heads =
+            search_->Frame(Evidence(), header, word.start, Heard());
+        word.header_score = heads.empty() ? 0 : heads.front().score;
+    }
+    return word.header_score >= kFrameScorePerCharacter * static_cast<double>(header_.size());
+}
+
+void Receiver::TakeFrame() {
+    const HeardSequence frame = words_.front().frame;
+    EndTextLine();
+    ReceivedLine line;
+    line.is_frame = true;
+    line.text = frame.Text();
+    line.start_seconds = Seconds(frame.characters.front().start);
+    line.end_seconds = Seconds(frame.characters.back().end);
+    for (const HeardCharacter& character : frame.characters) {
+        line.confidence.push_back(character.confidence);
+    }
+    lines_.push_back(std::move(line));
+    const double end = frame.characters.back().end;
+    while (!words_.empty() && words_.front().start < end + *unit_) {
         words_.pop_front();
-        AddText(search_->FreeText(evidence, free_alphabet_, word.start, word.end));
+    }
+}
+
+void Receiver::TakeText() {
+    const Word word = words_.front();
+    words_.pop_front();
+    AddText(search_->FreeText(Evidence(), free_alphabet_, word.start, word.end));
+}
+
+void Receiver::Trim() {
+    // Before the speed is known, the probes look at the last two speed windows.
+    const std::size_t total = steps_origin_ + steps_.size();
+    if (!unit_) {
+        const std::size_t context = probes_.back().keying.Context();
+        const auto kept = static_cast<std::size_t>(2 * StepsOf(kSpeedWindowSeconds)) + 2 * context;
+        DropFront(steps_, steps_origin_, std::max(total, kept) - kept);
+        return;
+    }
+    // After it, the keying is computed on from the last step with evidence...
+    const auto heard = static_cast<std::size_t>(Heard());
+    const std::size_t context = 2 * keying_->Context();
+    DropFront(steps_, steps_origin_, std::max(heard, context) - context);
+    // ...and the words still undecided are all that is looked back at.
+    double oldest = static_cast<double>(scanned_);
+    if (in_word_) {
+        oldest = std::min(oldest, word_start_);
+    }
+    if (!words_.empty()) {
+        oldest = std::min(oldest, words_.front().start);
+    }
+    oldest -= kKeptBeforeWordUnits * *unit_;
+    if (oldest > 0) {
+        DropFront(sums_, sums_origin_, static_cast<std::size_t>(oldest));
     }
 }
 

@@ -6,7 +6,10 @@
 // The chain: Decimator (to about 4 kHz) -> ToneFollower (tone, drift, noise floor,
 // baseband) -> SoftKeying (key-down likelihood per step) -> CharacterSearch (characters,
 // within the frame grammar where a frame starts). A line comes out once the audio after
-// it has been heard, which is up to about one frame's length later.
+// it has been heard, which is up to about two frames' length later; listening live, a
+// frame comes out as soon as the word space after it is heard, once the frame header is
+// known. The receiver holds only the audio it may still look at, so it can listen for
+// hours.
 #pragma once
 
 #include <deque>
@@ -33,9 +36,19 @@ struct ReceivedLine {
     float LowestConfidence() const;
 };
 
+// When a frame comes out.
+enum class Latency {
+    // Once every frame it competes with is complete: the surest decision.
+    Settled,
+    // Once the header is known, as soon as the word space after it is heard, with the tone
+    // mixed without looking ahead; decided on less audio, so under deep fading a frame is
+    // a little more often wrong or lost.
+    Live,
+};
+
 class Receiver {
   public:
-    explicit Receiver(double sample_rate);
+    explicit Receiver(double sample_rate, Latency latency = Latency::Settled);
 
     // Hears the next samples (mono).
     void Push(std::span<const float> samples);
@@ -48,6 +61,9 @@ class Receiver {
     double ToneHz() const { return follower_.ToneHz(); }
     double Wpm() const;
     const std::string& Header() const { return header_; }
+    // Keying steps held in memory (the baseband and its evidence): bounded by the audio a
+    // decision may still look back at, however long the input.
+    std::size_t HeldSteps() const { return steps_.size() + sums_.size(); }
 
   private:
     struct Word {
@@ -56,8 +72,16 @@ class Receiver {
         double end;
         bool voted = false;
         // The frame found from this word's start, if one passes; for the header as it
-        // was in generation.
+        // was in generation, and with the audio heard then: once ripe (the word space
+        // after the word heard), a frame keyed as this word alone; once complete (every
+        // frame from here can have ended), final.
         int generation = -1;
+        bool ripe = false;
+        bool complete = false;
+        // How surely the header was heard at its start, searched alone: a word starting
+        // with a clear header is searched for a frame before its audio is all in.
+        int header_generation = -1;
+        double header_score = 0;
         HeardSequence frame;
         double quality = 0;
     };
@@ -69,7 +93,20 @@ class Receiver {
     bool RoomForFrame(const Word& word) const;
     bool LearnHeader();
     void DecodeWords();
+    bool TakeEarlyFrame();
+    bool StartsWithClearHeader(Word& word);
+    void TakeFrame();
+    void TakeText();
+    void Ripen();
+    void Trim();
+    double Heard() const { return static_cast<double>(sums_origin_ + sums_.size() - 1); }
+    KeyingEvidence Evidence() const {
+        return KeyingEvidence(sums_, static_cast<double>(sums_origin_));
+    }
     void Evaluate(Word& word);
+    void Search(Word& word, std::span<const double> ends);
+    bool Ripe(const Word& word) const;
+    bool HoldsFrame(const Word& word) const;
     static bool Heard(const HeardSequence& frame);
     bool Wins(std::size_t index);
     double FrameReach() const;
@@ -79,10 +116,12 @@ class Receiver {
     double Seconds(double steps) const { return steps * follower_.StepSeconds(); }
     double StepsOf(double seconds) const { return seconds / follower_.StepSeconds(); }
 
+    Latency latency_;
     Decimator decimator_;
     ToneFollower follower_;
     std::vector<float> decimated_;
     std::vector<KeyingStep> steps_;
+    std::size_t steps_origin_ = 0;  // the step steps_ starts with; those before are dropped
     bool finished_ = false;
 
     // Before the speed is known: looks at the keying averaged over 16 to 52 ms, to
@@ -90,7 +129,7 @@ class Receiver {
     struct Probe {
         SoftKeying keying;
         std::vector<float> llr;    // of the last steps computed, at most two windows
-        std::size_t computed = 0;  // steps
+        std::size_t computed = 0;  // steps, from the start of the audio
     };
     std::vector<Probe> probes_;
     double probe_next_try_ = 0;
@@ -98,16 +137,21 @@ class Receiver {
     std::optional<double> unit_;  // dot length in steps
     std::optional<SoftKeying> keying_;
     std::optional<CharacterSearch> search_;
-    std::vector<float> llr_;
+    std::vector<float> llr_;  // of the steps just computed
     std::vector<double> sums_{0.0};
+    std::size_t sums_origin_ = 0;  // the step sums_ starts at
 
     std::size_t scanned_ = 0;  // steps looked at for words
     bool in_word_ = false;
     double word_start_ = 0;
     double last_mark_ = 0;
     std::deque<Word> words_;
-    std::vector<double> word_ends_;   // of words_, for the frame search
-    std::vector<double> frame_ends_;  // of the frames it found
+    std::size_t words_closed_ = 0;     // every word found so far...
+    std::size_t words_ripe_ = 0;       // ...and those whose end is followed by a heard word space
+    std::size_t frame_ends_ripe_ = 0;  // ...of them, those long enough to hold a frame
+    std::size_t early_look_ = 0;       // frame_ends_ripe_ when early frames were last looked for
+    std::vector<double> word_ends_;    // of words_, for the frame search
+    std::vector<double> frame_ends_;   // of the frames it found
 
     std::string header_;
     bool header_known_ = false;

@@ -86,6 +86,24 @@ void ToneFollower::Flush(std::vector<KeyingStep>& out) {
     delay_filled_ = 0;
 }
 
+void ToneFollower::ShortenDelay(double seconds, std::vector<KeyingStep>& out) {
+    const std::size_t size = delay_.size();
+    const auto shorter =
+        std::clamp<std::size_t>(static_cast<std::size_t>(rate_ * seconds), 1, size);
+    const std::size_t first = (delay_at_ + size - delay_filled_) % size;
+    const std::size_t kept = std::min(delay_filled_, shorter);
+    for (std::size_t i = 0; i < delay_filled_ - kept; ++i) {
+        Mix(delay_[(first + i) % size], out);
+    }
+    std::vector<float> held(shorter, 0.0F);
+    for (std::size_t i = 0; i < kept; ++i) {
+        held[i] = delay_[(first + delay_filled_ - kept + i) % size];
+    }
+    delay_ = std::move(held);
+    delay_filled_ = kept;
+    delay_at_ = kept % shorter;
+}
+
 void ToneFollower::Analyse() {
     const std::size_t n = recent_.size();
     for (std::size_t i = 0; i < n; ++i) {

@@ -36,6 +36,10 @@ class ToneFollower {
     void Process(std::span<const float> samples, std::vector<KeyingStep>& out);
     // Mixes the samples still in the delay line, at the end of the input.
     void Flush(std::vector<KeyingStep>& out);
+    // From now on mixes each sample this much later than it came (at least one sample):
+    // the samples held longer are mixed now. Once the tone is steady, its surroundings
+    // matter less than hearing the keying soon.
+    void ShortenDelay(double seconds, std::vector<KeyingStep>& out);
 
   private:
     void Analyse();

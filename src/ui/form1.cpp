@@ -5,9 +5,12 @@
 #include <QEvent>
 #include <QFontDatabase>
 #include <QLayout>
+#include <QStatusBar>
 
 #include "decoder/decode_text.h"
 #include "settings/settings_file.h"
+#include "ui/listen_controller.h"
+#include "ui/listen_strip.h"
 #include "ui/log_file_drop.h"
 #include "ui/message_boxes.h"
 #include "ui/position_box_fit.h"
@@ -80,6 +83,19 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     setWindowIcon(ProgramPicture());
     ApplyFonts();
+    // The listening strip, below the status line while listening.
+    auto* strip = new ListenStrip(this);
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->addWidget(strip, 1);
+    listening_ = new ListenController({.window = this,
+                                       .input = ui_->Text8,
+                                       .status = &statusLine_,
+                                       .position = ui_->HScroll1,
+                                       .menuItem = ui_->MenuFileListen,
+                                       .strip = strip,
+                                       .stripArea = statusBar(),
+                                       .starting = [this] { logCommands_.Follow(false); }},
+                                      this);
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
     connect(this, &Form1::Decoded, this,
@@ -89,8 +105,17 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
             [this] { recordings_->ChooseAndOpen(); });
     connect(recordings_, &RecordingOpener::Replacing, this,
             [this](const QString& path) { logCommands_.TextComesFrom(path); });
-    connect(ui_->MenuFileFollow, &QAction::triggered, this,
-            [this](bool checked) { logCommands_.Follow(checked); });
+    connect(ui_->MenuFileFollow, &QAction::triggered, this, [this](bool checked) {
+        // Following a log and listening live exclude each other.
+        if (checked) {
+            listening_->Stop();
+        }
+        logCommands_.Follow(checked);
+    });
+    connect(ui_->MenuFileListen, &QAction::triggered, this,
+            [this](bool checked) { listening_->Toggle(checked); });
+    connect(this, &Form1::Decoded, this,
+            [this](int frameCount) { listening_->AfterDecode(frameCount); });
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
             [this] { logCommands_.ExportCsv(); });
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);

@@ -76,5 +76,104 @@ TEST(Receiver, NoiseAloneGivesNoFrame) {
     EXPECT_TRUE(FrameTexts(Receive(noise, settings.sample_rate)).empty());
 }
 
+// Pushes 20 ms blocks, as a sound card delivers them, and notes for every line how much
+// audio had been pushed when it came out.
+struct TimedLine {
+    ReceivedLine line;
+    double out_seconds;
+};
+
+std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rate) {
+    Receiver receiver(rate, Latency::Live);
+    const auto block = static_cast<std::size_t>(rate * 0.02);
+    std::vector<TimedLine> out;
+    for (std::size_t at = 0; at < samples.size(); at += block) {
+        const std::size_t count = std::min(block, samples.size() - at);
+        receiver.Push(std::span<const float>(samples).subspan(at, count));
+        for (ReceivedLine& line : receiver.TakeLines()) {
+            out.push_back({std::move(line), static_cast<double>(at + count) / rate});
+        }
+    }
+    return out;
+}
+
+TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
+    // Within a second of the key-up on the air, less what a sound card's buffers take.
+    constexpr double kLatestSeconds = 0.8;
+    struct Case {
+        double wpm;
+        int call_sign_every;
+        double frame_gap_s;
+        double snr_db;
+    };
+    for (const Case& c : {Case{20, 2, 0, 10}, Case{18, 0, 3, 0}, Case{25, 3, 1, 5}}) {
+        SCOPED_TRACE(c.wpm);
+        PassSettings settings;
+        settings.frames = 7;
+        settings.wpm = c.wpm;
+        settings.call_sign_every = c.call_sign_every;
+        settings.frame_gap_s = c.frame_gap_s;
+        settings.snr_db = c.snr_db;
+        settings.lead_s = 3;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        const std::vector<TimedLine> lines = ReceiveLive(pass.samples, settings.sample_rate);
+
+        std::vector<std::string> frames;
+        for (const TimedLine& timed : lines) {
+            if (timed.line.is_frame) {
+                frames.push_back(timed.line.text);
+            }
+        }
+        // Every frame comes out while the audio goes on, without the end of the input.
+        ASSERT_EQ(frames.size(), pass.frames.size());
+        EXPECT_EQ(frames, pass.frames);
+        // The first frames wait for the header, learned from them; every one after that
+        // comes out as it ends.
+        const auto learned = std::find_if(lines.begin(), lines.end(),
+                                          [](const TimedLine& t) { return t.line.is_frame; });
+        int early = 0;
+        for (const TimedLine& timed : lines) {
+            if (timed.line.is_frame && timed.out_seconds > learned->out_seconds) {
+                EXPECT_LE(timed.out_seconds - timed.line.end_seconds, kLatestSeconds)
+                    << timed.line.text;
+                ++early;
+            }
+        }
+        EXPECT_GE(early, 3);
+    }
+}
+
+TEST(Receiver, HoldsBoundedAudioOverALongPass) {
+    PassSettings settings;
+    settings.frames = 10;
+    settings.wpm = 25;
+    settings.frame_gap_s = 40;
+    settings.call_sign_every = 4;
+    settings.sample_rate = 4000;
+    const SynthesizedPass pass = SynthesizePass(settings);
+    const double seconds = static_cast<double>(pass.samples.size()) / settings.sample_rate;
+    ASSERT_GT(seconds, 500);
+
+    Receiver receiver(settings.sample_rate, Latency::Live);
+    std::size_t most_held = 0;
+    std::vector<std::string> frames;
+    constexpr std::size_t kBlock = 4000;
+    for (std::size_t at = 0; at < pass.samples.size(); at += kBlock) {
+        receiver.Push(std::span<const float>(pass.samples)
+                          .subspan(at, std::min(kBlock, pass.samples.size() - at)));
+        most_held = std::max(most_held, receiver.HeldSteps());
+    }
+    receiver.Finish();
+    for (const ReceivedLine& line : receiver.TakeLines()) {
+        if (line.is_frame) {
+            frames.push_back(line.text);
+        }
+    }
+    EXPECT_EQ(frames, pass.frames);
+    // Two frames' reach plus the header's wait at the start, never the whole pass.
+    const double held_seconds = static_cast<double>(most_held) / 2 * kStepSeconds;
+    EXPECT_LT(held_seconds, seconds / 3) << held_seconds << " s of " << seconds << " s";
+}
+
 }  // namespace
 }  // namespace selvano

@@ -1,0 +1,48 @@
+// Hearing a sound card as it records: its bytes go to the receiver and to the input
+// monitor, and every line the receiver decodes comes out with the wall-clock time its
+// audio ended. No toolkit code: the window's worker feeds it what the sound card gives.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+#include "listen/input_monitor.h"
+#include "listen/sound_samples.h"
+#include "receiver/receiver.h"
+#include "records/reception_time.h"
+
+namespace selvano {
+
+struct HeardLine {
+    ReceivedLine line;
+    double heard_seconds = 0;  // audio heard when the line came out
+    ReceptionTime received;    // when its last key-up was recorded
+};
+
+class LiveHearing {
+  public:
+    LiveHearing(double sample_rate, SampleLayout layout);
+
+    // Hears the bytes the sound card delivered, the last of them recorded at now.
+    void Hear(std::span<const std::byte> bytes, ReceptionTime now);
+
+    // The lines decoded since the last call, in the order they were keyed.
+    std::vector<HeardLine> TakeLines();
+
+    double HeardSeconds() const { return static_cast<double>(heard_) / rate_; }
+    double ToneHz() const { return receiver_.ToneHz(); }
+    InputMonitor& Monitor() { return monitor_; }
+
+  private:
+    double rate_;
+    SampleLayout layout_;
+    Receiver receiver_;
+    InputMonitor monitor_;
+    std::vector<std::byte> partial_;  // the start of a frame of samples cut by a delivery
+    std::vector<float> samples_;
+    std::size_t heard_ = 0;  // samples
+    std::vector<HeardLine> lines_;
+};
+
+}  // namespace selvano
