@@ -35,6 +35,7 @@ class MessageBoxes;
 class WindowMemory;
 class RecordingOpener;
 class LiveTextBoxLines;
+class SharingCommands;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -90,6 +91,7 @@ class Form1 : public QMainWindow {
     WindowMemory* windowMemory_;   // a child of the window
     RecordingOpener* recordings_;  // a child of the window
     LiveTextBoxLines* boxLines_;   // a child of the input box
+    SharingCommands* sharing_;     // a child of the window
 };
 
 }  // namespace selvano
