@@ -16,11 +16,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
 #include "common/running_text_logs.h"
+#include "common/wav_file.h"
 #include "local_http_server.h"
 #include "recording_message_boxes.h"
 #include "scripted_file_dialogs.h"
@@ -106,6 +110,38 @@ TEST_F(SharingWindow, TheWindowWorksOnWhileTheServerHangs) {
 
     // Closing does not wait for the hanging server.
     form.reset();
+}
+
+// A recording whose header says when it started (18:37:00) dates its frames, which are
+// shared.
+TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
+    LocalHttpServer server;
+    Open(server.Url());
+    const SynthesizedPass pass = testing_support::ShortPass();
+    const QString path = folder.filePath(QStringLiteral("pass.wav"));
+    SF_INFO info{};
+    info.samplerate = testing_support::kShortPassRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toStdString().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, "2026-11-14", 10);
+    std::memcpy(bext.origination_time, "18:37:00", 8);
+    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
+    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
+    sf_close(file);
+
+    fileDialogs.answers.push_back(path);
+    form->findChild<QAction*>(QStringLiteral("MenuFileOpenRecording"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state.telemetry.FrameCount == static_cast<int>(pass.frames.size()); }, 60000));
+    form->findChild<FrameShareController*>()->Look();
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), pass.frames.size(), 20000);
+    for (const auto& request : server.Requests()) {
+        EXPECT_NE(request.body.find("timestamp=2026-11-14T18%3A3"), std::string::npos)
+            << request.body;
+    }
 }
 
 // File > Sharing... writes the keys into the user's conf.ini, keeping its other lines, and
