@@ -9,6 +9,11 @@
 namespace selvano {
 namespace {
 
+// Ends the transfer once the flag it is given turns true.
+int Cancelled(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 // The answer's body is not needed; reading it lets the connection end cleanly.
 std::size_t Discard(char*, std::size_t size, std::size_t count, void*) {
     return size * count;
@@ -41,6 +46,12 @@ SendOutcome PostForm(const std::string& url, const std::string& body, const std:
     curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.whole.count()));
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &Discard);
+    if (limits.cancel != nullptr) {
+        curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Cancelled);
+        curl_easy_setopt(handle, CURLOPT_XFERINFODATA,
+                         const_cast<std::atomic<bool>*>(limits.cancel));
+        curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    }
     // Certificates and host names are checked (the library's default, stated here so
     // that it stays so).
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);

@@ -2,6 +2,7 @@
 // else than http and https is ever spoken, also after a redirection.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -13,6 +14,8 @@ namespace selvano {
 struct PostLimits {
     std::chrono::milliseconds connect{std::chrono::seconds{10}};
     std::chrono::milliseconds whole{std::chrono::seconds{30}};  // a server that hangs
+    // When set and it turns true, the request ends at once (the program closes).
+    const std::atomic<bool>* cancel = nullptr;
 };
 
 // POSTs body (application/x-www-form-urlencoded) to url and says how it went.

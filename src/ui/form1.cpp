@@ -16,6 +16,7 @@
 #include "ui/position_box_fit.h"
 #include "ui/program_pictures.h"
 #include "ui/recording_opener.h"
+#include "ui/sharing_commands.h"
 #include "ui/text_box_lines.h"
 #include "ui/window_fonts.h"
 #include "ui/window_memory.h"
@@ -75,7 +76,14 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       windowMemory_(new WindowMemory(settings, this)),
       recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
                                       {.window = this, .input = ui_->Text8}, this)),
-      boxLines_(new LiveTextBoxLines(ui_->Text8)) {
+      boxLines_(new LiveTextBoxLines(ui_->Text8)),
+      sharing_(new SharingCommands(
+          this, ui_->Text8, &statusLine_, messageBoxes_,
+          {.settingsFile = environment.user.configPath,
+           .queueFolder = environment.user.dataFolder.empty()
+                              ? std::filesystem::path()
+                              : std::filesystem::path(environment.user.dataFolder) / "share-queue",
+           .version = QCoreApplication::applicationVersion().toStdString()})) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -118,6 +126,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
             [this](int frameCount) { listening_->AfterDecode(frameCount); });
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
             [this] { logCommands_.ExportCsv(); });
+    connect(ui_->MenuFileSharing, &QAction::triggered, sharing_, &SharingCommands::ChooseSettings);
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
     connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
     connect(ui_->Command1, &QPushButton::clicked, this, [this] {
@@ -127,6 +136,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     new LogFileDrop(this, [this](const QString& path) { logCommands_.Open(path); });
 
     Load(environment);
+    sharing_->Start();
     windowMemory_->Place();
 }
 

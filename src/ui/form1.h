@@ -36,6 +36,7 @@ class WindowMemory;
 class RecordingOpener;
 class LiveTextBoxLines;
 class ListenController;
+class SharingCommands;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -92,6 +93,7 @@ class Form1 : public QMainWindow {
     RecordingOpener* recordings_;  // a child of the window
     LiveTextBoxLines* boxLines_;   // a child of the input box
     ListenController* listening_;  // a child of the window
+    SharingCommands* sharing_;     // a child of the window
 };
 
 }  // namespace selvano

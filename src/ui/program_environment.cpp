@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "settings/user_folders.h"
 #include "ui/program_folder.h"
 
 namespace selvano {
@@ -27,7 +28,9 @@ ProgramEnvironment ProgramEnvironment::ThisProgram() {
         .user = {.configPath = configFolder.isEmpty()
                                    ? std::string()
                                    : NativePath(QDir(configFolder).filePath("conf.ini")),
-                 .picturesFolder = NativePath(pictures)},
+                 .picturesFolder = NativePath(pictures),
+                 // Found as the command line finds it, so both share one queue.
+                 .dataFolder = UserDataFolder().value_or(std::filesystem::path()).string()},
         .programFolderWritable = QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
     };
 }

@@ -14,6 +14,7 @@ namespace selvano {
 struct UserPlaces {
     std::string configPath;      // the user's conf.ini, read after the program's; empty: none
     std::string picturesFolder;  // where screenshots go when the program's folder is closed
+    std::string dataFolder;      // the user's data of this program (frames waiting to be shared)
 };
 
 struct ProgramEnvironment {

@@ -4,7 +4,10 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QTextBlock>
 #include <QThread>
+
+#include <cmath>
 
 #include "audio/recording_reader.h"
 #include "decoder/frame_lines.h"
@@ -12,6 +15,7 @@
 #include "decoder/telemetry_state.h"
 #include "listen/recording_hearing.h"
 #include "ui/file_dialogs.h"
+#include "ui/line_reception_times.h"
 #include "ui/message_boxes.h"
 
 namespace selvano {
@@ -29,6 +33,7 @@ struct RecordingOpener::Hearing {
     std::atomic<int> shownPermille{-1};
     HearingResult result;
     std::vector<ReceivedLine> lines;
+    std::optional<RecordingTime> start;  // from the recording's metadata
 
     void Run(RecordingOpener* opener) {
         RecordingOpening opening = OpenRecording(path);
@@ -36,6 +41,7 @@ struct RecordingOpener::Hearing {
             result = {HearingEnd::Failed, opening.error};
             return;
         }
+        start = opening.reader->StartTime();
         const auto take = [&](std::vector<ReceivedLine>&& heard) {
             lines.insert(lines.end(), std::make_move_iterator(heard.begin()),
                          std::make_move_iterator(heard.end()));
@@ -127,11 +133,12 @@ void RecordingOpener::Conclude() {
         return;
     }
     emit Replacing(path);
-    ShowHeard(hearing->lines);
+    ShowHeard(hearing->lines, hearing->start);
     emit Finished();
 }
 
-void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines) {
+void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
+                                std::optional<RecordingTime> start) {
     confidences_.clear();
     std::string text;
     std::string normalised;
@@ -149,6 +156,19 @@ void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines) {
     }
     // The confidences first: the box decodes as soon as its text changes.
     controls_.input->setPlainText(QString::fromStdString(text));
+    // A recording whose start is known dates each line it heard, as the command line does.
+    if (start) {
+        QTextBlock block = controls_.input->document()->firstBlock();
+        for (const ReceivedLine& line : lines) {
+            if (!block.isValid()) {
+                break;
+            }
+            StampReceptionTime(
+                block, ReceptionTime(*start) +
+                           std::chrono::milliseconds(std::llround(line.start_seconds * 1000)));
+            block = block.next();
+        }
+    }
 }
 
 void RecordingOpener::MarkHeardUncertainly(TelemetryState& telemetry) const {

@@ -9,9 +9,11 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "audio/recording_start_time.h"
 #include "receiver/receiver.h"
 
 class QPlainTextEdit;
@@ -53,7 +55,9 @@ class RecordingOpener : public QObject {
 
     // Puts the lines a receiver heard into the input box, a line per line, which decodes
     // them; how surely each frame line was heard is kept for MarkHeardUncertainly.
-    void ShowHeard(const std::vector<ReceivedLine>& lines);
+    // Puts the heard lines into the input box, each dated when the recording's start is known.
+    void ShowHeard(const std::vector<ReceivedLine>& lines,
+                   std::optional<RecordingTime> start = std::nullopt);
 
     // After a decode of the input box: marks the fields of the frames that were heard
     // uncertainly (a frame line edited since it was heard is no longer known).

@@ -28,15 +28,16 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 8);
+    ASSERT_EQ(items.size(), 9);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
     EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
     EXPECT_EQ(items[2], Item("MenuFileOpenRecording"));
     EXPECT_EQ(items[3], Item("MenuFileFollow"));
     EXPECT_EQ(items[4], Item("MenuFileListen"));
     EXPECT_EQ(items[5], Item("MenuFileExportCsv"));
-    EXPECT_TRUE(items[6]->isSeparator());
-    EXPECT_EQ(items[7], Item("MenuFileExit"));
+    EXPECT_EQ(items[6], Item("MenuFileSharing"));
+    EXPECT_TRUE(items[7]->isSeparator());
+    EXPECT_EQ(items[8], Item("MenuFileExit"));
     EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(items[1]->text(), "Open &Recent");
@@ -48,6 +49,7 @@ TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     EXPECT_TRUE(items[4]->isCheckable());
     EXPECT_FALSE(items[4]->isChecked());
     EXPECT_EQ(items[5]->text(), "&Export CSV...");
+    EXPECT_EQ(items[6]->text(), "S&haring...");
 }
 
 TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {

@@ -39,7 +39,8 @@ class UserSettings : public testing::Test {
             .paths = ProgramFolderPaths(Path("program").toStdString(), '/'),
             .screenshots = DefaultScreenshotEnvironment(),
             .user = {.configPath = Path("user config/conf.ini").toStdString(),
-                     .picturesFolder = picturesFolder.toStdString()},
+                     .picturesFolder = picturesFolder.toStdString(),
+                     .dataFolder = Path("user data").toStdString()},
             .programFolderWritable = programFolderWritable,
         };
         form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, settings_, nullptr,

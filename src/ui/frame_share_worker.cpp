@@ -1,0 +1,58 @@
+#include "ui/frame_share_worker.h"
+
+#include "share/http_post.h"
+#include "share/share_requests.h"
+#include "share/share_sender.h"
+
+namespace selvano {
+
+FrameShareWorker::FrameShareWorker(ShareSettings settings, const std::filesystem::path& queueFolder,
+                                   std::string version, std::chrono::milliseconds interval,
+                                   const std::atomic<bool>& closing)
+    : settings_(std::move(settings)),
+      queue_(queueFolder),
+      version_(std::move(version)),
+      interval_(interval),
+      closing_(closing) {}
+
+void FrameShareWorker::Begin() {
+    timer_ = new QTimer(this);
+    timer_->setInterval(interval_);
+    connect(timer_, &QTimer::timeout, this, &FrameShareWorker::SendRound);
+    timer_->start();
+    SendRound();
+}
+
+void FrameShareWorker::Take(const QList<SharedLine>& lines) {
+    for (const SharedLine& line : lines) {
+        const ReceivedFrame frame{line.line.toStdString(),
+                                  ReceptionTime(std::chrono::milliseconds(line.receivedMs))};
+        for (const ShareRequest& request : RequestsFor(frame, settings_, version_)) {
+            if (const auto added = queue_.Add(request); !added) {
+                queueProblem_ = QString::fromStdString(added.error());
+            }
+        }
+    }
+    SendRound();
+}
+
+void FrameShareWorker::SendRound() {
+    PostLimits limits;
+    limits.cancel = &closing_;
+    const std::string agent = "selvano-decoder/" + version_;
+    const ShareRound round = SendDue(
+        queue_,
+        [&](const ShareRequest& request) {
+            return PostForm(request.url, request.body, agent, limits);
+        },
+        std::chrono::system_clock::now(), [&] { return closing_.load(); });
+    shared_ += round.sent;
+    const QueueCounts counts = queue_.Counts();
+    QString problem = queueProblem_;
+    if (problem.isEmpty() && !round.problems.empty()) {
+        problem = QString::fromStdString(round.problems.back());
+    }
+    emit Progress(shared_, counts.waiting, counts.failed, problem);
+}
+
+}  // namespace selvano

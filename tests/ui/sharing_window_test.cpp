@@ -1,0 +1,190 @@
+// Sharing from the window: the frames a followed time-stamped log brings reach a server on
+// 127.0.0.1, and the window goes on working while that server hangs.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "common/running_text_logs.h"
+#include "common/wav_file.h"
+#include "local_http_server.h"
+#include "recording_message_boxes.h"
+#include "scripted_file_dialogs.h"
+#include "ui/form1.h"
+#include "ui/frame_share_controller.h"
+#include "ui/log_follow_controller.h"
+
+namespace selvano {
+namespace {
+
+using testing_support::LocalHttpServer;
+
+class SharingWindow : public testing::Test {
+  protected:
+    void Open(const std::string& url) {
+        const QString config = folder.filePath(QStringLiteral("conf.ini"));
+        std::ofstream(config.toStdString())
+            << "SHARE=ON\nSHARE_URL=" << url
+            << "\nCALLSIGN=K1ABC\nLATITUDE=41.80N\nLONGITUDE=12.34E\nNORAD_ID=99123\n";
+        ProgramEnvironment environment = ProgramEnvironment::ThisProgram();
+        environment.user.configPath = config.toStdString();
+        environment.user.dataFolder = folder.filePath(QStringLiteral("data")).toStdString();
+        form = std::make_unique<Form1>(state, messageBoxes, fileDialogs, settings, nullptr,
+                                       environment);
+        form->show();
+    }
+
+    void Follow(const std::string& text) {
+        const QString log = folder.filePath(QStringLiteral("daily.log"));
+        std::ofstream(log.toStdString(), std::ios::binary) << text;
+        fileDialogs.answers.push_back(log);
+        form->findChild<QAction*>(QStringLiteral("MenuFileFollow"))->trigger();
+        form->findChild<LogFollowController*>(QStringLiteral("LogFollowController"))->Poll();
+        form->findChild<FrameShareController*>()->Look();
+    }
+
+    QString Status() const {
+        const auto* label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+        return label->toolTip().isEmpty() ? label->text() : label->toolTip();
+    }
+
+    QTemporaryDir folder;
+    AppState state;
+    RecordingMessageBoxes messageBoxes;
+    ScriptedFileDialogs fileDialogs;
+    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
+    std::unique_ptr<Form1> form;
+};
+
+TEST_F(SharingWindow, AFollowedTimeStampedLogReachesTheServer) {
+    LocalHttpServer server;
+    Open(server.Url());
+    Follow(testing_support::kDailyLog);
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t{5}, 20000);
+    const std::string body = server.Requests()[0].body;
+    EXPECT_NE(body.find("source=K1ABC"), std::string::npos) << body;
+    EXPECT_NE(body.find("timestamp=2026-11-14T18%3A37%3A00.000Z"), std::string::npos) << body;
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("Shared 5 frame(s); 0 waiting")),
+                             10000);
+
+    // Looking again, or opening the log anew, sends nothing twice.
+    form->findChild<FrameShareController*>()->Look();
+    QTest::qWait(200);
+    EXPECT_EQ(server.Requests().size(), 5u);
+}
+
+TEST_F(SharingWindow, TheWindowWorksOnWhileTheServerHangs) {
+    LocalHttpServer server;
+    server.Hang();
+    Open(server.Url());
+    Follow(testing_support::kDailyLog);
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t{1}, 20000);
+
+    // The request hangs in the sender's thread; the window decodes what is typed meanwhile.
+    auto* text8 = form->findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
+    const int before = state.telemetry.FrameCount;
+    text8->moveCursor(QTextCursor::End);
+    text8->setFocus();
+    QTest::keyClick(text8, Qt::Key_Return);
+    QTest::keyClicks(text8, QStringLiteral("SEL01CA87850001E330000305"));
+    EXPECT_EQ(state.telemetry.FrameCount, before + 1);
+    EXPECT_EQ(server.Requests().size(), 1u);
+
+    // Closing does not wait for the hanging server.
+    form.reset();
+}
+
+// A recording whose header says when it started (18:37:00) dates its frames, which are
+// shared.
+TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
+    LocalHttpServer server;
+    Open(server.Url());
+    const SynthesizedPass pass = testing_support::ShortPass();
+    const QString path = folder.filePath(QStringLiteral("pass.wav"));
+    SF_INFO info{};
+    info.samplerate = testing_support::kShortPassRate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.toStdString().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, "2026-11-14", 10);
+    std::memcpy(bext.origination_time, "18:37:00", 8);
+    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
+    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
+    sf_close(file);
+
+    fileDialogs.answers.push_back(path);
+    form->findChild<QAction*>(QStringLiteral("MenuFileOpenRecording"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return state.telemetry.FrameCount == static_cast<int>(pass.frames.size()); }, 60000));
+    form->findChild<FrameShareController*>()->Look();
+    QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), pass.frames.size(), 20000);
+    for (const auto& request : server.Requests()) {
+        EXPECT_NE(request.body.find("timestamp=2026-11-14T18%3A3"), std::string::npos)
+            << request.body;
+    }
+}
+
+// File > Sharing... writes the keys into the user's conf.ini, keeping its other lines, and
+// sharing starts at once; a field that cannot be read keeps the dialog open with the reason.
+TEST_F(SharingWindow, TheDialogSavesTheSettingsAndStartsSharing) {
+    Open("");
+    const QString config = folder.filePath(QStringLiteral("conf.ini"));
+    std::ofstream(config.toStdString()) << "# mine\nIMAGE_PATH=/srv/\n";
+    EXPECT_FALSE(form->findChild<FrameShareController*>()->IsSharing());
+
+    QString problem;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->findChild<QCheckBox*>(QStringLiteral("ShareOn"))->setChecked(true);
+        dialog->findChild<QPlainTextEdit*>(QStringLiteral("Servers"))
+            ->setPlainText(QStringLiteral("http://127.0.0.1:1/a\n\nhttp://127.0.0.1:1/b"));
+        const auto field = [&](const char* name, const char* text) {
+            dialog->findChild<QLineEdit*>(QString::fromLatin1(name))
+                ->setText(QString::fromLatin1(text));
+        };
+        field("CallSign", "K1ABC");
+        field("Latitude", "north");
+        field("Longitude", "70.5W");
+        field("NoradId", "99123");
+        auto* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
+        save->click();
+        problem = dialog->findChild<QLabel*>(QStringLiteral("Problems"))->text();
+        field("Latitude", "33.5S");
+        save->click();
+    });
+    form->findChild<QAction*>(QStringLiteral("MenuFileSharing"))->trigger();
+
+    EXPECT_TRUE(problem.contains(QStringLiteral("latitude"))) << problem.toStdString();
+    std::ifstream in(config.toStdString());
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "# mine\nIMAGE_PATH=/srv/\nSHARE = ON\nSHARE_URL = http://127.0.0.1:1/a\n"
+              "SHARE_URL = http://127.0.0.1:1/b\nCALLSIGN = K1ABC\nLATITUDE = -33.5\n"
+              "LONGITUDE = -70.5\nNORAD_ID = 99123\n");
+    EXPECT_TRUE(form->findChild<FrameShareController*>()->IsSharing());
+}
+
+}  // namespace
+}  // namespace selvano
