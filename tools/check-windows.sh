@@ -7,5 +7,10 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all
 if [ ! -d "$prefix" ]; then
     echo "Making the Wine prefix $prefix"
     wineboot --init >/dev/null 2>&1 || true
+    wineserver -w || true
 fi
-exec ctest --preset windows -j "$(nproc)"
+# One Wine server for the whole run: left to itself it ends a moment after its last
+# program, and a test starting just then loses its connection ("recvmsg: Connection reset").
+wineserver -p
+trap 'wineserver -k 2>/dev/null || true' EXIT
+ctest --preset windows -j "$(nproc)"
