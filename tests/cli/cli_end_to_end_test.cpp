@@ -1,6 +1,5 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "common/broadcast_wav.h"
 #include "common/reference_frame.h"
 #include "common/running_text_logs.h"
 #include "common/scratch_folder.h"
@@ -481,18 +481,8 @@ TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
 
 TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
     const std::string path = (dir_ / "stamped.wav").string();
-    SF_INFO info{};
-    info.samplerate = selvano::testing_support::kShortPassRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    SF_BROADCAST_INFO bext{};
-    std::memcpy(bext.origination_date, "2026-11-14", 10);
-    std::memcpy(bext.origination_time, "18:37:00", 8);
-    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
-    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
-    sf_close(file);
+    selvano::testing_support::WriteBroadcastWav(
+        path, pass.samples, selvano::testing_support::kShortPassRate, "2026-11-14", "18:37:00");
 
     const auto stamped = Rows(Cli({path}).out);
     ASSERT_FALSE(stamped.empty());

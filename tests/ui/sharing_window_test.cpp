@@ -16,13 +16,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sndfile.h>
-
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "common/broadcast_wav.h"
 #include "common/running_text_logs.h"
 #include "common/wav_file.h"
 #include "local_http_server.h"
@@ -119,18 +118,8 @@ TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
     Open(server.Url());
     const SynthesizedPass pass = testing_support::ShortPass();
     const QString path = folder.filePath(QStringLiteral("pass.wav"));
-    SF_INFO info{};
-    info.samplerate = testing_support::kShortPassRate;
-    info.channels = 1;
-    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* file = sf_open(path.toStdString().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
-    SF_BROADCAST_INFO bext{};
-    std::memcpy(bext.origination_date, "2026-11-14", 10);
-    std::memcpy(bext.origination_time, "18:37:00", 8);
-    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
-    sf_writef_float(file, pass.samples.data(), static_cast<sf_count_t>(pass.samples.size()));
-    sf_close(file);
+    testing_support::WriteBroadcastWav(path.toStdString(), pass.samples,
+                                       testing_support::kShortPassRate, "2026-11-14", "18:37:00");
 
     fileDialogs.answers.push_back(path);
     form->findChild<QAction*>(QStringLiteral("MenuFileOpenRecording"))->trigger();

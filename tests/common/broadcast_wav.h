@@ -1,0 +1,32 @@
+// A WAV recording whose Broadcast Wave header says when it started, as recorders of
+// satellite passes write them.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace selvano::testing_support {
+
+// Writes mono samples at rate to path with the origination date ("2026-11-14") and time
+// ("18:37:00") in its header.
+inline void WriteBroadcastWav(const std::string& path, const std::vector<float>& samples, int rate,
+                              const char (&date)[11], const char (&time)[9]) {
+    SF_INFO info{};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+    ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+    SF_BROADCAST_INFO bext{};
+    std::memcpy(bext.origination_date, date, 10);
+    std::memcpy(bext.origination_time, time, 8);
+    sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
+    sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
+    sf_close(file);
+}
+
+}  // namespace selvano::testing_support
