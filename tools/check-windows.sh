@@ -10,7 +10,10 @@ if [ ! -d "$prefix" ]; then
     wineserver -w || true
 fi
 # One Wine server for the whole run: left to itself it ends a moment after its last
-# program, and a test starting just then loses its connection ("recvmsg: Connection reset").
+# program, and a test starting just then loses its connection ("recvmsg: Connection
+# reset"). Wine's own background programs are started here, away from the tests' output:
+# started by a test, they would hold its output open for as long as the server lives.
 wineserver -p
 trap 'wineserver -k 2>/dev/null || true' EXIT
+wineboot </dev/null >/dev/null 2>&1 || true
 ctest --preset windows -j "$(nproc)"
