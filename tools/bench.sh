@@ -37,3 +37,10 @@ if [ "${RECEIVER_BENCH:-full}" = quick ]; then
 else
     "$bin/receiver_quality"
 fi
+
+echo "== receiver_latency: how soon frames come out when listening live"
+if [ "${RECEIVER_BENCH:-full}" = quick ]; then
+    "$bin/receiver_latency" --quick
+else
+    "$bin/receiver_latency"
+fi

@@ -2,8 +2,10 @@
 // multimon-ng on the same audio: the share of frames decoded exactly per SNR, the SNR at
 // which each decodes half of them, the same under impairments, false frames on hours of
 // noise, and the decoding speed.
-//   receiver_quality [--quick]
+//   receiver_quality [--quick] [--live]
 // --quick: fewer frames per point and one hour of noise instead of ten.
+// --live: the receiver as it listens to a sound card, fed 20 ms at a time, frames decided
+// as soon as they end.
 
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@ constexpr int kFramesPerPass = 10;
 struct Plan {
     int frames_per_point = 50;
     double noise_hours = 10;
+    Latency latency = Latency::Settled;
 };
 
 struct PointResult {
@@ -40,10 +43,11 @@ struct Timing {
 };
 
 std::vector<std::string> ReceiveFrames(const std::vector<float>& samples, double rate,
-                                       Timing& timing) {
+                                       const Plan& plan, Timing& timing) {
     const auto start = std::chrono::steady_clock::now();
-    Receiver receiver(rate);
-    constexpr std::size_t kBlock = 4096;
+    Receiver receiver(rate, plan.latency);
+    const std::size_t kBlock =
+        plan.latency == Latency::Live ? static_cast<std::size_t>(rate / 50) : 4096;
     std::vector<std::string> frames;
     const auto collect = [&] {
         for (const ReceivedLine& line : receiver.TakeLines()) {
@@ -99,8 +103,8 @@ PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing
         const PassSettings settings = PassFor(snr, impaired, seed);
         const SynthesizedPass pass = SynthesizePass(settings);
         result.sent += static_cast<int>(pass.frames.size());
-        result.ours +=
-            CountExact(pass.frames, ReceiveFrames(pass.samples, settings.sample_rate, timing));
+        result.ours += CountExact(pass.frames,
+                                  ReceiveFrames(pass.samples, settings.sample_rate, plan, timing));
         if (const auto peer = PeerDecode(pass.samples)) {
             result.peer += CountExact(pass.frames, Words(*peer));
         } else {
@@ -148,7 +152,7 @@ void RunNoise(const Plan& plan, Timing& timing) {
         settings.seed = 424242 + static_cast<std::uint64_t>(hour);
         const std::vector<float> noise = SynthesizeNoise(3600, settings);
         false_frames +=
-            static_cast<int>(ReceiveFrames(noise, settings.sample_rate, noise_timing).size());
+            static_cast<int>(ReceiveFrames(noise, settings.sample_rate, plan, noise_timing).size());
     }
     std::printf(
         "\nfalse frames on %d h of white noise: %d (%.2f per hour); decoded at %.0fx real time\n",
@@ -163,9 +167,13 @@ void RunNoise(const Plan& plan, Timing& timing) {
 
 int main(int argc, char** argv) {
     selvano::Plan plan;
-    if (argc > 1 && std::strcmp(argv[1], "--quick") == 0) {
-        plan.frames_per_point = 10;
-        plan.noise_hours = 1;
+    for (int a = 1; a < argc; ++a) {
+        if (std::strcmp(argv[a], "--quick") == 0) {
+            plan.frames_per_point = 10;
+            plan.noise_hours = 1;
+        } else if (std::strcmp(argv[a], "--live") == 0) {
+            plan.latency = selvano::Latency::Live;
+        }
     }
     selvano::Timing passes;
     selvano::RunGrid("White noise, 20 WPM: frames decoded exactly", false, plan, passes);

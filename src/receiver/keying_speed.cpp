@@ -13,6 +13,7 @@ constexpr std::size_t kFewestMarks = 40;
 constexpr double kThresholdShortening = 0.8;
 // Noise alone makes marks of every length; keying puts this share of them on the comb.
 constexpr double kLeastFit = 0.5;
+constexpr double kRangeMargin = 1.1;
 
 // How well a mark of `length` fits a dot or a dash of `unit`, 0 to 1.
 double Fit(double length, double unit) {
@@ -40,8 +41,10 @@ std::optional<KeyingSpeed> EstimateKeyingSpeed(std::span<const float> llr, doubl
     if (marks.size() < kFewestMarks) {
         return std::nullopt;
     }
-    const double shortest = 1.2 / kFastestWpm / step_seconds;
-    const double longest = 1.2 / kSlowestWpm / step_seconds;
+    // The comb is tried a little beyond the speeds a beacon keys at, so that one keyed at
+    // either end of them is not mistaken for noise pressing against the range.
+    const double shortest = 1.2 / kFastestWpm / step_seconds / kRangeMargin;
+    const double longest = 1.2 / kSlowestWpm / step_seconds * kRangeMargin;
     double best_unit = 0;
     double best_fit = -1;
     for (double unit = shortest; unit <= longest; unit *= 1.01) {

@@ -40,11 +40,15 @@ constexpr double kTextCharacterScore = 2;
 // A word's end is ripe for an early frame once this much key-up after it has been heard
 // (in dots): the frame search looks that far past a frame for keying that would extend it.
 constexpr double kRipeUnits = 5;
+// Before the header is known, a frame comes out early only when each of its characters is
+// at least this likely among those its position allows.
+constexpr float kSureConfidence = 0.9F;
 // Evidence kept before the oldest word still undecided (in dots): the searches from a word
 // look a dot or two before its start.
 constexpr double kKeptBeforeWordUnits = 4;
-// The tone follower's delay once the header is known: the tone has been followed for
-// minutes and barely moves over the second its usual delay would look ahead.
+// The tone follower's delay listening live, once the speed is known: the tone has been
+// followed through seconds of keying and barely moves over the second its usual delay
+// would look ahead.
 constexpr double kSteadyToneDelaySeconds = 0;
 // Dropped steps are given back in slices no smaller than this.
 constexpr std::size_t kTrimSlice = 4096;
@@ -154,6 +158,10 @@ bool Receiver::FindSpeed() {
     keying_.emplace(*unit_);
     search_.emplace(*unit_);
     probes_.clear();
+    if (latency_ == Latency::Live) {
+        // From here frames come out as they end: the keying is wanted soon.
+        follower_.ShortenDelay(kSteadyToneDelaySeconds, steps_);
+    }
     // The evidence starts with the oldest step still held.
     sums_origin_ = steps_origin_;
     scanned_ = steps_origin_;
@@ -218,12 +226,15 @@ void Receiver::Ripen() {
 
 void Receiver::Evaluate(Word& word) {
     const bool ripe = Ripe(word);
-    if (word.generation == header_generation_ && (word.complete || word.ripe == ripe)) {
+    const bool complete = finished_ || word.start + FrameReach() <= Heard();
+    // A frame found on part of the audio is looked for again once all of it is in.
+    if (word.generation == header_generation_ && word.complete == complete &&
+        (complete || word.ripe == ripe)) {
         return;
     }
     word.generation = header_generation_;
     word.ripe = ripe;
-    word.complete = finished_ || word.start + FrameReach() <= Heard();
+    word.complete = complete;
     // A frame ends where a word ends: one laid over a call sign ends inside the frame that
     // follows it. Before all the audio a frame from here may reach is in, only a frame
     // keyed as this one word is looked for, once the word space after it is heard: what
@@ -258,8 +269,8 @@ void Receiver::Search(Word& word, std::span<const double> ends) {
             return;
         }
     }
-    std::vector<HeardSequence> frames = search_->Frame(
-        evidence, header_known_ ? positions_ : open_positions_, word.start, Heard(), ends);
+    std::vector<HeardSequence> frames =
+        search_->Frame(evidence, Positions(), word.start, Heard(), ends);
     frame_ends_.clear();
     for (const HeardSequence& frame : frames) {
         frame_ends_.push_back(frame.characters.back().end);
@@ -366,37 +377,42 @@ bool Receiver::LearnHeader() {
         if (word.voted) {
             continue;
         }
-        word.voted = true;
         if (Wins(i)) {
-            vote_.Add(word.frame);
-            heard_units_ += word.frame.characters.back().end - word.frame.characters.front().start;
-            keyed_units_ += KeyedUnits(word.frame);
+            Vote(word);
         }
+        word.voted = true;
     }
-    if (auto header = vote_.Header()) {
-        // The frames that taught the header also tell the keying speed more closely than
-        // the lengths of single marks did.
-        unit_ = heard_units_ / keyed_units_;
-        keying_.emplace(*unit_);
-        search_.emplace(*unit_);
-        header_ = *header;
-        header_known_ = true;
-        ++header_generation_;
-        positions_ = FramePositions(header_);
-        if (latency_ == Latency::Live) {
-            // From here frames come out as they end: the keying is wanted soon.
-            follower_.ShortenDelay(kSteadyToneDelaySeconds, steps_);
-        }
-        return true;
+    return AdoptVotedHeader();
+}
+
+void Receiver::Vote(const Word& word) {
+    vote_.Add(word.frame);
+    heard_units_ += word.frame.characters.back().end - word.frame.characters.front().start;
+    keyed_units_ += KeyedUnits(word.frame);
+}
+
+bool Receiver::AdoptVotedHeader() {
+    const std::optional<std::string> header = vote_.Header();
+    if (!header) {
+        return false;
     }
-    return false;
+    // The frames that taught the header also tell the keying speed more closely than the
+    // lengths of single marks did.
+    unit_ = heard_units_ / keyed_units_;
+    keying_.emplace(*unit_);
+    search_.emplace(*unit_);
+    header_ = *header;
+    header_known_ = true;
+    ++header_generation_;
+    positions_ = FramePositions(header_);
+    return true;
 }
 
 void Receiver::DecodeWords() {
     while (!words_.empty()) {
         // A frame starting here, and those it competes with, may not be complete yet.
         if (!finished_ && words_.front().start + 2 * FrameReach() > Heard()) {
-            if (latency_ == Latency::Live && header_known_ && TakeEarlyFrame()) {
+            if (latency_ == Latency::Live && TakeEarlyFrame()) {
                 continue;
             }
             return;
@@ -418,13 +434,14 @@ bool Receiver::TakeEarlyFrame() {
     if (early_look_ == frame_ends_ripe_) {
         return false;
     }
+    early_look_ = frame_ends_ripe_;
     // The first word starting with a clear header whose frame has ended and beats every
     // complete frame overlapping it is taken. The words before it are searched first for a
     // frame ending before it (a weak one, or one split by fading); those without one are
     // text, as no frame from them can beat it: one still incomplete would lie across its
     // word space.
     for (std::size_t i = 0; i < words_.size(); ++i) {
-        if (!StartsWithClearHeader(words_[i]) || !Wins(i)) {
+        if (!StartsWithClearHeader(words_[i]) || !Wins(i) || !SureEnough(words_[i].frame)) {
             continue;
         }
         const double next = words_[i].frame.characters.front().start;
@@ -436,6 +453,9 @@ bool Receiver::TakeEarlyFrame() {
             Search(words_[j], ends);
             words_[j].generation = -1;  // a search of its own: evaluated afresh when asked
             if (words_[j].frame.found && words_[j].frame.characters.back().end < next) {
+                if (!SureEnough(words_[j].frame)) {
+                    return false;
+                }
                 i = j;
                 break;
             }
@@ -446,23 +466,38 @@ bool Receiver::TakeEarlyFrame() {
         TakeFrame();
         return true;
     }
-    early_look_ = frame_ends_ripe_;
     return false;
+}
+
+bool Receiver::SureEnough(const HeardSequence& frame) const {
+    // Before the header is known nothing but the grammar of the fields checks a frame, and
+    // a frame taken teaches the header: only one heard clearly throughout is taken before
+    // the audio after it is in.
+    if (header_known_) {
+        return true;
+    }
+    return std::all_of(frame.characters.begin(), frame.characters.end(),
+                       [](const HeardCharacter& c) { return c.confidence >= kSureConfidence; });
 }
 
 bool Receiver::StartsWithClearHeader(Word& word) {
     if (word.header_generation != header_generation_) {
         word.header_generation = header_generation_;
-        const std::span<const std::vector<MorseShape>> header(positions_.data(), header_.size());
+        const std::span<const std::vector<MorseShape>> header(Positions().data(), HeaderLength());
         const std::vector<HeardSequence> heads =
             search_->Frame(Evidence(), header, word.start, Heard());
         word.header_score = heads.empty() ? 0 : heads.front().score;
     }
-    return word.header_score >= kFrameScorePerCharacter * static_cast<double>(header_.size());
+    return word.header_score >= kFrameScorePerCharacter * static_cast<double>(HeaderLength());
 }
 
 void Receiver::TakeFrame() {
     const HeardSequence frame = words_.front().frame;
+    // Listening live, frames come out before the header is known: they teach it.
+    if (!header_known_ && !words_.front().voted) {
+        Vote(words_.front());
+        AdoptVotedHeader();
+    }
     EndTextLine();
     ReceivedLine line;
     line.is_frame = true;

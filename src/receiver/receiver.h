@@ -92,9 +92,17 @@ class Receiver {
     void FindWords();
     bool RoomForFrame(const Word& word) const;
     bool LearnHeader();
+    void Vote(const Word& word);
+    bool AdoptVotedHeader();
+    // What each position of a frame may hold: the header's characters once it is known.
+    const std::vector<std::vector<MorseShape>>& Positions() const {
+        return header_known_ ? positions_ : open_positions_;
+    }
+    static std::size_t HeaderLength() { return static_cast<std::size_t>(FrameHeaderLength()); }
     void DecodeWords();
     bool TakeEarlyFrame();
     bool StartsWithClearHeader(Word& word);
+    bool SureEnough(const HeardSequence& frame) const;
     void TakeFrame();
     void TakeText();
     void Ripen();

@@ -69,13 +69,6 @@ TEST(Receiver, NoisyDriftingPassStartingMidFrameDecodesExactly) {
     EXPECT_EQ(FrameTexts(lines), pass.frames);
 }
 
-TEST(Receiver, NoiseAloneGivesNoFrame) {
-    PassSettings settings;
-    settings.seed = 11;
-    const std::vector<float> noise = SynthesizeNoise(180, settings);
-    EXPECT_TRUE(FrameTexts(Receive(noise, settings.sample_rate)).empty());
-}
-
 // Pushes 20 ms blocks, as a sound card delivers them, and notes for every line how much
 // audio had been pushed when it came out.
 struct TimedLine {
@@ -97,7 +90,17 @@ std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rat
     return out;
 }
 
-TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
+TEST(Receiver, NoiseAloneGivesNoFrameInEitherLatency) {
+    PassSettings settings;
+    settings.seed = 11;
+    const std::vector<float> noise = SynthesizeNoise(180, settings);
+    EXPECT_TRUE(FrameTexts(Receive(noise, settings.sample_rate)).empty());
+    for (const TimedLine& timed : ReceiveLive(noise, settings.sample_rate)) {
+        EXPECT_FALSE(timed.line.is_frame) << timed.line.text;
+    }
+}
+
+TEST(Receiver, EveryFrameComesOutWithinASecondOfItsLastKeyUp) {
     // Within a second of the key-up on the air, less what a sound card's buffers take.
     constexpr double kLatestSeconds = 0.8;
     struct Case {
@@ -105,8 +108,13 @@ TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
         int call_sign_every;
         double frame_gap_s;
         double snr_db;
+        std::uint64_t seed = 1;
+        double sample_rate = 8000;
+        double lead_s = 3;
     };
-    for (const Case& c : {Case{20, 2, 0, 10}, Case{18, 0, 3, 0}, Case{25, 3, 1, 5}}) {
+    // 35 WPM is the fastest speed the receiver is made for: keyed at the edge of the range.
+    for (const Case& c : {Case{20, 2, 0, 10}, Case{18, 0, 3, 0}, Case{25, 3, 1, 5},
+                          Case{35, 0, 0, 10, 900, 11025, 2}}) {
         SCOPED_TRACE(c.wpm);
         PassSettings settings;
         settings.frames = 7;
@@ -114,7 +122,9 @@ TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
         settings.call_sign_every = c.call_sign_every;
         settings.frame_gap_s = c.frame_gap_s;
         settings.snr_db = c.snr_db;
-        settings.lead_s = 3;
+        settings.lead_s = c.lead_s;
+        settings.sample_rate = c.sample_rate;
+        settings.seed = c.seed;
         const SynthesizedPass pass = SynthesizePass(settings);
         const std::vector<TimedLine> lines = ReceiveLive(pass.samples, settings.sample_rate);
 
@@ -122,24 +132,13 @@ TEST(Receiver, FramesComeOutWithinASecondOfTheirLastKeyUpOnceTheHeaderIsKnown) {
         for (const TimedLine& timed : lines) {
             if (timed.line.is_frame) {
                 frames.push_back(timed.line.text);
+                // The first ones too: they come out before the header is learned from them.
+                EXPECT_LE(timed.out_seconds - timed.line.end_seconds, kLatestSeconds)
+                    << timed.line.text;
             }
         }
         // Every frame comes out while the audio goes on, without the end of the input.
-        ASSERT_EQ(frames.size(), pass.frames.size());
         EXPECT_EQ(frames, pass.frames);
-        // The first frames wait for the header, learned from them; every one after that
-        // comes out as it ends.
-        const auto learned = std::find_if(lines.begin(), lines.end(),
-                                          [](const TimedLine& t) { return t.line.is_frame; });
-        int early = 0;
-        for (const TimedLine& timed : lines) {
-            if (timed.line.is_frame && timed.out_seconds > learned->out_seconds) {
-                EXPECT_LE(timed.out_seconds - timed.line.end_seconds, kLatestSeconds)
-                    << timed.line.text;
-                ++early;
-            }
-        }
-        EXPECT_GE(early, 3);
     }
 }
 
@@ -170,7 +169,7 @@ TEST(Receiver, HoldsBoundedAudioOverALongPass) {
         }
     }
     EXPECT_EQ(frames, pass.frames);
-    // Two frames' reach plus the header's wait at the start, never the whole pass.
+    // About two frames' reach, never the whole pass.
     const double held_seconds = static_cast<double>(most_held) / 2 * kStepSeconds;
     EXPECT_LT(held_seconds, seconds / 3) << held_seconds << " s of " << seconds << " s";
 }

@@ -129,19 +129,13 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     EXPECT_TRUE(strip->isVisible());
     EXPECT_GT(strip->RowsShown(), 10);
 
-    // The first frames wait for the header, learned from them; each one after that
-    // comes out as soon as it has ended.
-    int early = 0;
+    // Each frame comes out as soon as it has ended, the first ones too.
     for (const Shown& line : shown) {
-        if (line.heardSeconds > shown.front().heardSeconds) {
-            EXPECT_LE(line.heardSeconds - line.endSeconds, kLatestAudioSeconds)
-                << line.text.toStdString();
-            std::printf("frame shown %.2f s after its end in the audio\n",
-                        line.heardSeconds - line.endSeconds);
-            ++early;
-        }
+        EXPECT_LE(line.heardSeconds - line.endSeconds, kLatestAudioSeconds)
+            << line.text.toStdString();
+        std::printf("frame shown %.2f s after its end in the audio\n",
+                    line.heardSeconds - line.endSeconds);
     }
-    EXPECT_GE(early, 2);
 
     // A sound input that goes away stops the listening, and the status line says so.
     ASSERT_TRUE(server.RemoveSink());
