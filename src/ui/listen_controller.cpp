@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QMediaDevices>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -20,7 +19,7 @@
 namespace selvano {
 
 ListenController::ListenController(const Controls& controls, QObject* parent)
-    : QObject(parent), controls_(controls) {
+    : QObject(parent), controls_(controls), feed_(*controls.input, *controls.position) {
     setObjectName(QStringLiteral("ListenController"));
     controls_.stripArea->hide();
     connect(controls_.strip, &ListenStrip::StopClicked, this, &ListenController::Stop);
@@ -137,18 +136,14 @@ void ListenController::CheckDeviceStillThere() {
 }
 
 void ListenController::AfterDecode(int frameCount) {
-    frameCount_ = frameCount;
-    if (toNewestFrame_ && frameCount > 0) {
-        controls_.position->setValue(frameCount);  // runs the navigation's own handler
-    }
+    feed_.AfterDecode(frameCount);
 }
 
 void ListenController::Show(std::vector<HeardLine> lines) {
     if (lines.empty()) {
         return;
     }
-    QPlainTextEdit* box = controls_.input;
-    QTextDocument* document = box->document();
+    QTextDocument* document = controls_.input->document();
     // Each line on a line of its own.
     const bool newLine = !document->lastBlock().text().isEmpty();
     QString text;
@@ -158,38 +153,16 @@ void ListenController::Show(std::vector<HeardLine> lines) {
         }
         text += QString::fromStdString(heard.line.text);
     }
-
-    const bool onLastFrame = frameCount_ == 0 || controls_.position->value() >= frameCount_;
-    const QTextCursor operatorCursor = box->textCursor();
-    const int anchor = operatorCursor.anchor();
-    const int position = operatorCursor.position();
-    QScrollBar* rows = box->verticalScrollBar();
-    const bool showingTheEnd = rows->value() == rows->maximum();
-    const int firstRowShown = rows->value();
-
-    // The text and its reception times in one edit: one change of the box, one decode,
-    // which sees the times.
-    QTextCursor end(document);
-    end.movePosition(QTextCursor::End);
-    end.beginEditBlock();
-    const int firstBlock = document->blockCount() - (newLine ? 0 : 1);
-    end.insertText(text);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        StampReceptionTime(document->findBlockByNumber(firstBlock + static_cast<int>(i)),
-                           lines[i].received);
-    }
-    toNewestFrame_ = onLastFrame;
-    end.endEditBlock();
-    toNewestFrame_ = false;
-
-    // A cursor at the end would have moved along with the text.
-    if (box->textCursor().anchor() != anchor || box->textCursor().position() != position) {
-        QTextCursor restored(document);
-        restored.setPosition(anchor);
-        restored.setPosition(position, QTextCursor::KeepAnchor);
-        box->setTextCursor(restored);
-    }
-    rows->setValue(showingTheEnd ? rows->maximum() : firstRowShown);
+    feed_.Append([&] {
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        const int firstBlock = document->blockCount() - (newLine ? 0 : 1);
+        end.insertText(text);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            StampReceptionTime(document->findBlockByNumber(firstBlock + static_cast<int>(i)),
+                               lines[i].received);
+        }
+    });
 
     for (const HeardLine& heard : lines) {
         emit LineShown(QString::fromStdString(heard.line.text), heard.line.is_frame,

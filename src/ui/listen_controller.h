@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "listen/live_hearing.h"
+#include "ui/input_box_feed.h"
 
 class QAction;
 class QMediaDevices;
@@ -76,8 +77,7 @@ class ListenController : public QObject {
     QThread* worker_ = nullptr;
     QAudioDevice device_;
     int session_ = 0;  // what a late report from a stopped worker is told apart by
-    int frameCount_ = 0;
-    bool toNewestFrame_ = false;
+    InputBoxFeed feed_;
 };
 
 }  // namespace selvano

@@ -4,12 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTextBlock>
-#include <QTextCursor>
 #include <QTextDocument>
 
-#include <algorithm>
 #include <utility>
 
 #include "ui/status_line.h"
@@ -29,7 +26,7 @@ QString FromLocal(const std::string& text) {
 }  // namespace
 
 LogFollowController::LogFollowController(const Controls& controls, QObject* parent)
-    : QObject(parent), controls_(controls) {
+    : QObject(parent), controls_(controls), feed_(*controls.input, *controls.position) {
     setObjectName(QStringLiteral("LogFollowController"));
     timer_.setInterval(kPollInterval);
     connect(&timer_, &QTimer::timeout, this, &LogFollowController::Poll);
@@ -50,12 +47,8 @@ Expected<void, QString> LogFollowController::Start(const QString& path) {
     const Look look = TakeLook(std::move(first));
 
     // Following is for watching the newest lines and frames.
-    toNewestFrame_ = true;
-    found_ = scan_.Start(*controls_.input, look.text);
-    toNewestFrame_ = false;
+    feed_.Replace([&] { found_ = scan_.Start(*controls_.input, look.text); });
     startOnNewLine_ = false;
-    QScrollBar* lines = controls_.input->verticalScrollBar();
-    lines->setValue(lines->maximum());
     controls_.menuItem->setChecked(true);
     SetStatus(FollowingNote());
     timer_.start();
@@ -74,10 +67,7 @@ void LogFollowController::Stop() {
 }
 
 void LogFollowController::AfterDecode(int frameCount) {
-    frameCount_ = frameCount;
-    if (toNewestFrame_ && frameCount > 0) {
-        controls_.position->setValue(frameCount);  // runs the navigation's own handler
-    }
+    feed_.AfterDecode(frameCount);
 }
 
 void LogFollowController::Poll() {
@@ -152,35 +142,14 @@ void LogFollowController::Append(QString text) {
         }
         startOnNewLine_ = false;
     }
-    const bool onLastFrame = frameCount_ == 0 || controls_.position->value() >= frameCount_;
-    const QTextCursor operatorCursor = box->textCursor();
-    const int anchor = operatorCursor.anchor();
-    const int position = operatorCursor.position();
-    QScrollBar* lines = box->verticalScrollBar();
-    const bool showingTheEnd = lines->value() == lines->maximum();
-    const int firstLineShown = lines->value();
-
-    toNewestFrame_ = onLastFrame;
-    const LogScan found = scan_.Append(*box, text, ReceptionTimeNow());  // one decode
-    toNewestFrame_ = false;
+    LogScan found;
+    feed_.Append([&] { found = scan_.Append(*box, text, ReceptionTimeNow()); });
     const bool hinted = found_.TextWithoutFrames();
     found_.frames += found.frames;
     found_.heldText = found_.heldText || found.heldText;
     if (found_.TextWithoutFrames() != hinted) {
         SetStatus(FollowingNote());
     }
-
-    // A cursor at the end would have moved along with the text; a partial last line that
-    // was scanned may have grown shorter.
-    if (box->textCursor().anchor() != anchor || box->textCursor().position() != position) {
-        const int last = box->document()->characterCount() - 1;
-        QTextCursor restored(box->document());
-        restored.setPosition(std::min(anchor, last));
-        restored.setPosition(std::min(position, last), QTextCursor::KeepAnchor);
-        box->setTextCursor(restored);
-    }
-    // Like a terminal: a box scrolled to its end keeps showing the end.
-    lines->setValue(showingTheEnd ? lines->maximum() : firstLineShown);
 }
 
 void LogFollowController::StopBecause(const std::string& reason) {

@@ -14,6 +14,7 @@
 #include "common/expected.h"
 #include "follow/log_follower.h"
 #include "ui/app_state.h"
+#include "ui/input_box_feed.h"
 #include "ui/log_text_scan.h"
 
 class QAction;
@@ -90,8 +91,7 @@ class LogFollowController : public QObject {
     LogScan found_;         // in the log's lines so far
     bool heldCr_ = false;
     bool startOnNewLine_ = false;  // the file started over: its text begins a line
-    int frameCount_ = 0;           // frames of the last decode
-    bool toNewestFrame_ = false;   // while text goes in: the decode moves to the newest frame
+    InputBoxFeed feed_;
 };
 
 }  // namespace selvano

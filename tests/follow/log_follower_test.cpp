@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -99,24 +100,39 @@ TEST_F(LogFollowerTest, FileRewrittenWithinOneLookIsReadFromItsBeginning) {
     }
 }
 
-// A log rotated by renaming: what was written to it just before comes first, then the new
-// file under the name from its beginning.
-TEST_F(LogFollowerTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
-    if (!LogFollower::kHeldBetweenPolls) {
-        GTEST_SKIP() << "the log is not held between polls on Windows";
+// A log rotated while it is followed, by renaming or deleting it: what was written to it
+// just before still comes first.
+class RotatedLogTest : public LogFollowerTest {
+  protected:
+    void SetUp() override {
+        if (!LogFollower::kHeldBetweenPolls) {
+            GTEST_SKIP() << "the log is not held between polls on Windows";
+        }
     }
-    Write("one\n");
-    LogFollower follower(path_);
-    follower.Poll();
-    Append("two\n");
-    fs::rename(path_, dir_ / "live.log.1");
-    Write("three\n");
 
-    auto update = follower.Poll();
-    EXPECT_EQ(update.change, Change::Appended);
-    EXPECT_EQ(update.text, "two\n");
-    EXPECT_TRUE(update.more);
-    update = follower.Poll();
+    // Follows a log holding "one\n", appends "two\n" to it and runs rotate: the next poll
+    // hands out "two\n", and says that more is waiting.
+    LogFollower FollowThroughRotation(const std::function<void()>& rotate) {
+        Write("one\n");
+        LogFollower follower(path_);
+        follower.Poll();
+        Append("two\n");
+        rotate();
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Appended);
+        EXPECT_EQ(update.text, "two\n");
+        EXPECT_TRUE(update.more);
+        return follower;
+    }
+};
+
+// Then the new file under the name, from its beginning.
+TEST_F(RotatedLogTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
+    LogFollower follower = FollowThroughRotation([&] {
+        fs::rename(path_, dir_ / "live.log.1");
+        Write("three\n");
+    });
+    const auto update = follower.Poll();
     EXPECT_EQ(update.change, Change::Restarted);
     EXPECT_EQ(update.text, "three\n");
     EXPECT_FALSE(update.more);
@@ -125,19 +141,10 @@ TEST_F(LogFollowerTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
     EXPECT_EQ(follower.Poll().text, "four\n");
 }
 
-TEST_F(LogFollowerTest, DeletedLogHandsOutItsLastLinesBeforeItEnds) {
-    if (!LogFollower::kHeldBetweenPolls) {
-        GTEST_SKIP() << "the log is not held between polls on Windows";
-    }
-    Write("one\n");
-    LogFollower follower(path_);
-    follower.Poll();
-    Append("two\n");
-    fs::remove(path_);
-    auto update = follower.Poll();
-    EXPECT_EQ(update.change, Change::Appended);
-    EXPECT_EQ(update.text, "two\n");
-    update = follower.Poll();
+// Then the end of the following.
+TEST_F(RotatedLogTest, DeletedLogHandsOutItsLastLinesBeforeItEnds) {
+    LogFollower follower = FollowThroughRotation([&] { fs::remove(path_); });
+    const auto update = follower.Poll();
     EXPECT_EQ(update.change, Change::Gone);
     EXPECT_EQ(update.error, "No such file or directory");
 }

@@ -11,22 +11,18 @@
 #include <QPointF>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QXYSeries>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "recording_message_boxes.h"
-#include "scripted_file_dialogs.h"
-#include "ui/app_state.h"
 #include "ui/form1.h"
+#include "window_surroundings.h"
 
 namespace selvano {
 
-class Form1Test : public testing::Test {
+class Form1Test : public testing::Test, protected WindowSurroundings {
   protected:
     Form1Test();
     ~Form1Test() override;
@@ -61,13 +57,6 @@ class Form1Test : public testing::Test {
     // Replaces the whole text of the input box, as a paste over a selection of all would.
     void SetText8(const std::string& text);
 
-    AppState state;
-    RecordingMessageBoxes messageBoxes;
-    ScriptedFileDialogs fileDialogs;
-    // Every test starts with no settings of its own, and never touches the user's.
-    QTemporaryDir settingsFolder;
-    QSettings settings{settingsFolder.filePath(QStringLiteral("settings.ini")),
-                       QSettings::IniFormat};
     Form1 form{state, messageBoxes, fileDialogs, settings};
 };
 

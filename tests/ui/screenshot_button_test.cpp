@@ -6,26 +6,20 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <memory>
-
-#include "recording_message_boxes.h"
-#include "scripted_file_dialogs.h"
-#include "ui/app_state.h"
-#include "ui/form1.h"
+#include "environment_window_fixture.h"
 
 namespace selvano {
 namespace {
 
 constexpr int kWaitMs = 20000;
 
-class ScreenshotButtonTest : public testing::Test {
+class ScreenshotButtonTest : public EnvironmentWindowTest {
   protected:
     // Opens the window as if the program lived in a fresh folder holding conf.ini.
     void Open(const QByteArray& confIni, bool withConverter = true) {
@@ -43,40 +37,31 @@ class ScreenshotButtonTest : public testing::Test {
              [withConverter] { return withConverter ? QStringLiteral(NCONVERT_PATH) : QString(); }},
             UserPlaces{},
             true};
-        form_ = std::make_unique<Form1>(state_, messageBoxes_, fileDialogs_, settings_, nullptr,
-                                        environment);
-        form_->show();
+        OpenWindow(environment);
         Text8()->setPlainText(QStringLiteral("SEL01C9868C0001E25E00031F"));
     }
 
     QPlainTextEdit* Text8() const {
-        return form_->findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
+        return form->findChild<QPlainTextEdit*>(QStringLiteral("Text8"));
     }
     QPushButton* Command1() const {
-        return form_->findChild<QPushButton*>(QStringLiteral("Command1"));
+        return form->findChild<QPushButton*>(QStringLiteral("Command1"));
     }
     // The status line's whole message: a long one shows shortened, and whole in its tooltip.
     QString Label1() const {
-        const auto* label = form_->findChild<QLabel*>(QStringLiteral("Label1"));
+        const auto* label = form->findChild<QLabel*>(QStringLiteral("Label1"));
         return label->toolTip().isEmpty() ? label->text() : label->toolTip();
     }
     QString InFolder(const QString& name) const { return programFolder_.filePath(name); }
 
     QTemporaryDir programFolder_;
-    AppState state_;
-    RecordingMessageBoxes messageBoxes_;
-    ScriptedFileDialogs fileDialogs_;
-    QTemporaryDir settingsFolder_;  // apart from the program's folder, whose files are counted
-    QSettings settings_{settingsFolder_.filePath(QStringLiteral("settings.ini")),
-                        QSettings::IniFormat};
-    std::unique_ptr<Form1> form_;
 };
 
 TEST_F(ScreenshotButtonTest, ClickLeavesAPngOfTheInnerAreaAndTellsEachStep) {
     Open(QByteArray());
     const QString bitmap = InFolder(QStringLiteral("sel2_22032021.bmp"));
     const QString png = InFolder(QStringLiteral("sel2_22032021.png"));
-    EXPECT_EQ(state_.ImagePath, programFolder_.path() + QStringLiteral("/"));
+    EXPECT_EQ(state.ImagePath, programFolder_.path() + QStringLiteral("/"));
 
     QTest::mouseClick(Command1(), Qt::LeftButton);
     EXPECT_EQ(Label1(), bitmap + QStringLiteral(" saved"));
@@ -86,14 +71,14 @@ TEST_F(ScreenshotButtonTest, ClickLeavesAPngOfTheInnerAreaAndTellsEachStep) {
     EXPECT_FALSE(QFile::exists(bitmap));
 
     // The canvas spans the inner area below the menu bar, less its border on each side.
-    const QWidget* inner = form_->centralWidget();
+    const QWidget* inner = form->centralWidget();
     const QImage image(png);
-    const auto* canvas = form_->findChild<QWidget*>(QStringLiteral("Picture2"));
+    const auto* canvas = form->findChild<QWidget*>(QStringLiteral("Picture2"));
     const int border = (canvas->width() - canvas->contentsRect().width()) / 2;
     EXPECT_GT(border, 0);
     EXPECT_EQ(image.width(), inner->width() - 2 * border);
     EXPECT_EQ(image.height(), inner->height() - 2 * border);
-    EXPECT_TRUE(messageBoxes_.shown.empty());
+    EXPECT_TRUE(messageBoxes.shown.empty());
     EXPECT_FALSE(canvas->isVisible());
 }
 
@@ -101,8 +86,8 @@ TEST_F(ScreenshotButtonTest, WithoutConverterEachClickShowsTheMessageAndKeepsThe
     Open(QByteArray(), /*withConverter=*/false);
     QTest::mouseClick(Command1(), Qt::LeftButton);
     QTest::mouseClick(Command1(), Qt::LeftButton);
-    ASSERT_EQ(messageBoxes_.shown.size(), 2u);
-    for (const auto& box : messageBoxes_.shown) {
+    ASSERT_EQ(messageBoxes.shown.size(), 2u);
+    for (const auto& box : messageBoxes.shown) {
         EXPECT_EQ(box.icon, QStringLiteral("information"));
         EXPECT_EQ(box.title, QStringLiteral("Error"));
         EXPECT_EQ(box.text, QStringLiteral("nconvert.exe not found"));
@@ -116,7 +101,7 @@ TEST_F(ScreenshotButtonTest, SettingsFileChoosesTheFolderKeepingItsCase) {
     ASSERT_TRUE(QDir(programFolder_.path()).mkpath(QStringLiteral("Sat Pics; \"B\"")));
     const QString folder = InFolder(QStringLiteral("Sat Pics; \"B\"/"));
     Open("# screenshots\r\nimage_path = " + folder.toUtf8() + "\r\nscreenshot = yes\r\n");
-    EXPECT_EQ(state_.ImagePath, folder);
+    EXPECT_EQ(state.ImagePath, folder);
     ASSERT_TRUE(Command1()->isVisible());
     QTest::mouseClick(Command1(), Qt::LeftButton);
     const QString png = folder + QStringLiteral("sel2_22032021.png");
@@ -139,7 +124,7 @@ TEST_F(ScreenshotButtonTest, SettingsFileThatIsAPipeIsToldAndTheDefaultsStay) {
     Open(QByteArray());
     EXPECT_EQ(Label1(),
               confIni + QStringLiteral(" is not a regular file; the default settings apply"));
-    EXPECT_EQ(state_.ImagePath, programFolder_.path() + QStringLiteral("/"));
+    EXPECT_EQ(state.ImagePath, programFolder_.path() + QStringLiteral("/"));
     EXPECT_TRUE(Command1()->isVisible());
 }
 
@@ -149,10 +134,10 @@ TEST_F(ScreenshotButtonTest, BitmapThatCannotBeWrittenIsToldAndNothingIsConverte
     QTest::mouseClick(Command1(), Qt::LeftButton);
     const QString bitmap = folder + QStringLiteral("sel2_22032021.bmp");
     EXPECT_EQ(Label1(), bitmap + QStringLiteral(" could not be saved"));
-    ASSERT_EQ(messageBoxes_.shown.size(), 1u);
-    EXPECT_EQ(messageBoxes_.shown[0].icon, QStringLiteral("warning"));
-    EXPECT_EQ(messageBoxes_.shown[0].title, QStringLiteral("Error"));
-    EXPECT_TRUE(messageBoxes_.shown[0].text.contains(bitmap));
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(messageBoxes.shown[0].icon, QStringLiteral("warning"));
+    EXPECT_EQ(messageBoxes.shown[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(messageBoxes.shown[0].text.contains(bitmap));
 }
 
 }  // namespace

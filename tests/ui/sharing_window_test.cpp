@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -24,10 +23,8 @@
 #include "common/broadcast_wav.h"
 #include "common/running_text_logs.h"
 #include "common/wav_file.h"
+#include "environment_window_fixture.h"
 #include "local_http_server.h"
-#include "recording_message_boxes.h"
-#include "scripted_file_dialogs.h"
-#include "ui/form1.h"
 #include "ui/frame_share_controller.h"
 #include "ui/log_follow_controller.h"
 
@@ -36,7 +33,7 @@ namespace {
 
 using testing_support::LocalHttpServer;
 
-class SharingWindow : public testing::Test {
+class SharingWindow : public EnvironmentWindowTest {
   protected:
     void Open(const std::string& url) {
         const QString config = folder.filePath(QStringLiteral("conf.ini"));
@@ -46,9 +43,7 @@ class SharingWindow : public testing::Test {
         ProgramEnvironment environment = ProgramEnvironment::ThisProgram();
         environment.user.configPath = config.toStdString();
         environment.user.dataFolder = folder.filePath(QStringLiteral("data")).toStdString();
-        form = std::make_unique<Form1>(state, messageBoxes, fileDialogs, settings, nullptr,
-                                       environment);
-        form->show();
+        OpenWindow(environment);
     }
 
     void Follow(const std::string& text) {
@@ -66,11 +61,6 @@ class SharingWindow : public testing::Test {
     }
 
     QTemporaryDir folder;
-    AppState state;
-    RecordingMessageBoxes messageBoxes;
-    ScriptedFileDialogs fileDialogs;
-    QSettings settings{folder.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat};
-    std::unique_ptr<Form1> form;
 };
 
 TEST_F(SharingWindow, AFollowedTimeStampedLogReachesTheServer) {

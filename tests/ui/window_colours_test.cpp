@@ -5,8 +5,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QSettings>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -15,10 +13,8 @@
 #include <map>
 
 #include "beacon_lines.h"
-#include "recording_message_boxes.h"
-#include "scripted_file_dialogs.h"
-#include "ui/app_state.h"
 #include "ui/form1.h"
+#include "window_surroundings.h"
 
 namespace selvano {
 namespace {
@@ -68,7 +64,7 @@ QPalette DarkPalette() {
     return dark;
 }
 
-class DarkPaletteWindow : public testing::Test {
+class DarkPaletteWindow : public testing::Test, protected WindowSurroundings {
   protected:
     DarkPaletteWindow() : lightPalette_(QApplication::palette()) {
         QApplication::setPalette(DarkPalette());
@@ -81,11 +77,6 @@ class DarkPaletteWindow : public testing::Test {
     }
 
     QPalette lightPalette_;
-    AppState state;
-    RecordingMessageBoxes messageBoxes;
-    ScriptedFileDialogs fileDialogs;
-    QTemporaryDir settingsFolder;
-    QSettings settings{settingsFolder.filePath("settings.ini"), QSettings::IniFormat};
     std::unique_ptr<Form1> form;
 };
 
