@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,7 +40,7 @@ class ChildProcess {
 
   private:
     struct Handles;
-    Handles* handles_;
+    std::unique_ptr<Handles> handles_;
 };
 
 }  // namespace selvano::testing_support

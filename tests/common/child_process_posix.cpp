@@ -71,7 +71,7 @@ struct ChildProcess::Handles {
 };
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
-    : handles_(new Handles) {
+    : handles_(std::make_unique<Handles>()) {
     int input[2];
     int out[2];
     int err[2];
@@ -102,7 +102,6 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         for (int fd : {input[1], out[0], err[0]}) {
             ::close(fd);
         }
-        delete handles_;
         throw std::runtime_error("cannot start '" + program + "': " + reason);
     }
 }
@@ -111,7 +110,6 @@ ChildProcess::~ChildProcess() {
     CloseOnce(handles_->input);
     CloseOnce(handles_->out);
     CloseOnce(handles_->err);
-    delete handles_;
 }
 
 bool ChildProcess::WriteInput(const char* bytes, std::size_t size) {

@@ -80,7 +80,7 @@ struct ChildProcess::Handles {
 };
 
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments)
-    : handles_(new Handles) {
+    : handles_(std::make_unique<Handles>()) {
     HANDLE programInput = nullptr;
     HANDLE programOut = nullptr;
     HANDLE programErr = nullptr;
@@ -111,7 +111,6 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
         for (HANDLE end : {handles_->input, handles_->out, handles_->err}) {
             ::CloseHandle(end);
         }
-        delete handles_;
         throw std::runtime_error("cannot start '" + program + "': " + reason);
     }
     ::CloseHandle(started.hThread);
@@ -123,7 +122,6 @@ ChildProcess::~ChildProcess() {
     CloseOnce(handles_->out);
     CloseOnce(handles_->err);
     CloseOnce(handles_->process);
-    delete handles_;
 }
 
 bool ChildProcess::WriteInput(const char* bytes, std::size_t size) {
