@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
+
+#include <cerrno>
 // CommandLineToArgvW
 #include <shellapi.h>
 
@@ -30,7 +32,19 @@ std::vector<std::string> Utf8Arguments(int, char**) {
 }
 
 std::FILE* OpenInput(const std::string& utf8Path) {
-    return ::_wfopen(platform::PathFromUtf8(utf8Path).c_str(), L"rb");
+    // Opened the platform's way, which tells a folder (EISDIR) from a file that may not be
+    // read, where _wfopen says "Permission denied" for both.
+    const int fd = platform::OpenForReading(utf8Path);
+    if (fd < 0) {
+        return nullptr;
+    }
+    std::FILE* file = ::_fdopen(fd, "rb");
+    if (file == nullptr) {
+        const int error = errno;
+        platform::Close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 void UseBinaryStandardStreams() {

@@ -1,8 +1,5 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -11,14 +8,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "common/broadcast_wav.h"
+#include "common/program_run.h"
 #include "common/reference_frame.h"
 #include "common/running_text_logs.h"
 #include "common/scratch_folder.h"
-#include "common/wav_file.h"
 #include "scan/running_text_scanner.h"
+#ifdef SELVANO_WITH_RECORDINGS
+#include "common/broadcast_wav.h"
+#include "common/wav_file.h"
+#endif
 
 namespace {
 
@@ -37,18 +38,30 @@ using selvano::testing_support::FrameWith;
 using selvano::testing_support::kDailyLog;
 using selvano::testing_support::kRunningText;
 
-struct CliResult {
-    int status;
-    std::string out;
-    std::string err;
-};
+using CliResult = selvano::testing_support::ProgramResult;
+using selvano::testing_support::RunningProgram;
 
-std::string ShellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+// What the program writes to standard error as a line ends there: Windows' C library
+// writes a message line to the console's text stream with CR LF, as Windows programs do.
+// (The frames on standard output keep LF everywhere.)
+#ifdef _WIN32
+constexpr std::string_view kMessageEnd = "\r\n";
+#else
+constexpr std::string_view kMessageEnd = "\n";
+#endif
+
+// A path's text in UTF-8, the way the program reads and writes file names on every system.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+// text inside a JSON string: a Windows path's backslashes are escaped there.
+std::string InJson(std::string text) {
+    for (std::size_t at = 0; (at = text.find('\\', at)) != std::string::npos; at += 2) {
+        text.insert(at, 1, '\\');
     }
-    return quoted + "'";
+    return text;
 }
 
 std::vector<std::string> SplitLines(const std::string& text) {
@@ -78,31 +91,10 @@ class CliTest : public testing::Test {
         return folder_.Write(name, content);
     }
 
-    // Runs the program with arguments and, when stdinFile is given, that file as input;
-    // its output goes to stdoutFile when one is given.
-    CliResult Cli(const std::vector<std::string>& args, const std::string& stdinFile = "/dev/null",
-                  const std::string& stdoutFile = "") {
-        // A run that never ends (a follow that misses its end) fails instead of hanging.
-        std::string command = "timeout 120 " + ShellQuoted(SELVANO_CLI_PATH);
-        for (const std::string& arg : args) {
-            command.append(" ").append(ShellQuoted(arg));
-        }
-        const fs::path errFile = dir_ / "stderr.txt";
-        command += " <" + ShellQuoted(stdinFile) + " 2>" + ShellQuoted(errFile.string());
-        if (!stdoutFile.empty()) {
-            command += " >" + ShellQuoted(stdoutFile);
-        }
-        CliResult run;
-        std::FILE* pipe = ::popen(command.c_str(), "r");
-        char buffer[4096];
-        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-            run.out.append(buffer, got);
-        }
-        const int raw = ::pclose(pipe);
-        run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        std::ifstream err(errFile);
-        run.err.assign(std::istreambuf_iterator<char>(err), {});
-        return run;
+    // Runs the program with arguments and input as its standard input. A run that never
+    // ends (a follow that misses its end) is stopped at a deadline and fails.
+    static CliResult Cli(const std::vector<std::string>& args, std::string_view input = {}) {
+        return selvano::testing_support::RunProgram(SELVANO_CLI_PATH, args, input);
     }
 
     selvano::testing_support::ScratchFolder folder_;
@@ -112,7 +104,7 @@ class CliTest : public testing::Test {
 TEST_F(CliTest, CsvHasTheHeaderAndOneRowPerFrame) {
     const std::string path = File("pass.txt", "QQ0QQ de SELVANO2\n\n" + kFrame + "\n");
     const CliResult run = Cli({path});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exitCode, 0);
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0], kHeader);
@@ -191,9 +183,8 @@ TEST_F(CliTest, OneRunCarriesFrameNumbersAndResistanceAcrossFiles) {
 }
 
 TEST_F(CliTest, CrLfAndLfLinesGiveTheSameFrames) {
-    const std::string lf = Cli({"-"}, File("lf.txt", "hdr\n" + kFrame + "\n" + kFrame)).out;
-    const std::string crlf =
-        Cli({"-"}, File("crlf.txt", "hdr\r\n" + kFrame + "\r\n" + kFrame + "\r\n")).out;
+    const std::string lf = Cli({"-"}, "hdr\n" + kFrame + "\n" + kFrame).out;
+    const std::string crlf = Cli({"-"}, "hdr\r\n" + kFrame + "\r\n" + kFrame + "\r\n").out;
     EXPECT_EQ(SplitLines(lf).size(), 3u);
     EXPECT_EQ(lf, crlf);
 }
@@ -201,7 +192,7 @@ TEST_F(CliTest, CrLfAndLfLinesGiveTheSameFrames) {
 TEST_F(CliTest, LoneCrStaysInTheLineAndIsQuoted) {
     // The first line is a frame line with a CR as its first character; the second holds
     // two frames joined by a lone CR, 51 characters, and is no frame line.
-    const std::string raw = "\r" + kFrame.substr(1);
+    const std::string raw = FrameWith(1, "\r");
     const CliResult run = Cli({File("cr.txt", raw + "\r\n" + kFrame + "\r" + kFrame + "\n")});
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 2u);
@@ -227,15 +218,17 @@ TEST_F(CliTest, MixedLogGivesItsKnownRowsInEveryFormat) {
         SCOPED_TRACE(format);
         const std::string expected = read(data / ("mixed-log." + std::string(format)));
         const CliResult fromFile = Cli({"--format", format, log});
-        EXPECT_EQ(fromFile.status, 0);
-        EXPECT_EQ(named(fromFile.out, log, "mixed-log.txt"), expected);
-        const CliResult fromStdin = Cli({"--format", format}, log);
+        EXPECT_EQ(fromFile.exitCode, 0);
+        // JSON escapes the backslashes of a Windows path.
+        EXPECT_EQ(named(named(fromFile.out, InJson(log), "mixed-log.txt"), log, "mixed-log.txt"),
+                  expected);
+        const CliResult fromStdin = Cli({"--format", format}, read(log));
         EXPECT_EQ(fromStdin.out, named(expected, "mixed-log.txt", "-"));
     }
 }
 
 TEST_F(CliTest, StandardInputIsNamedDash) {
-    const auto lines = SplitLines(Cli({}, File("in.txt", kFrame + "\n")).out);
+    const auto lines = SplitLines(Cli({}, kFrame + "\n").out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[1].substr(0, 6), "-,1,1,");
 }
@@ -244,37 +237,58 @@ TEST_F(CliTest, UnreadableFileIsReportedAndTheOthersAreStillDecoded) {
     const std::string missing = (dir_ / "missing.txt").string();
     const std::string present = File("present.txt", kFrame + "\n");
     const CliResult run = Cli({missing, present, dir_.string()});
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("'" + missing + "': No such file or directory"), std::string::npos);
-    EXPECT_NE(run.err.find("'" + dir_.string() + "': Is a directory"), std::string::npos);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(std::string("'") + missing + "': No such file or directory"),
+              std::string::npos);
+    EXPECT_NE(run.err.find(std::string("'") + dir_.string() + "': Is a directory"),
+              std::string::npos)
+        << run.err;
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(SplitCsvRow(lines[1])[0], present);
 }
 
+// File names are UTF-8 on the command line and in the output, whatever the system's own
+// code page: names in Greek and Japanese are read, written and named in messages.
+TEST_F(CliTest, FileNamesInAnyScriptAreReadAndNamed) {
+    const fs::path named = dir_ / fs::path(u8"π-パス.txt");
+    std::ofstream(named, std::ios::binary) << kFrame << "\n";
+    const std::string path = Utf8(named);
+    const std::string missing = Utf8(dir_ / fs::path(u8"λείπει.txt"));
+    const CliResult run = Cli({path, missing});
+    EXPECT_EQ(run.exitCode, 1);
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(SplitCsvRow(lines[1])[0], path);
+    EXPECT_EQ(SplitCsvRow(lines[1])[3], kFrame);
+    EXPECT_NE(run.err.find(std::string("'") + missing + "': No such file or directory"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST_F(CliTest, NoFramesIsStillSuccess) {
     const CliResult run = Cli({File("empty.txt", "73 de QQ0QQ\n")});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, kHeader + "\n");
 }
 
 TEST_F(CliTest, TextWithoutFrameLinesIsToldWithAHint) {
     const std::string daily = File("daily.log", kDailyLog);
     const CliResult plain = Cli({daily});
-    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.exitCode, 0);
     EXPECT_EQ(plain.err, "selvano-cli: no frame line in '" + daily +
                              "': " + std::string(selvano::kFrameLineHint) +
                              "; --scan finds them inside running text and after time stamps "
-                             "too\n");
-    const CliResult scanned =
-        Cli({"--scan", "-"}, File("chat.log", "RX (2026-11-14 18:37Z): 73\n"));
-    EXPECT_EQ(scanned.status, 0);
+                             "too" +
+                             std::string(kMessageEnd));
+    const CliResult scanned = Cli({"--scan", "-"}, "RX (2026-11-14 18:37Z): 73\n");
+    EXPECT_EQ(scanned.exitCode, 0);
     EXPECT_EQ(scanned.err, "selvano-cli: no frame line in standard input: " +
-                               std::string(selvano::kFrameLineHint) + "\n");
+                               std::string(selvano::kFrameLineHint) + std::string(kMessageEnd));
     // Empty or blank inputs say nothing, and an input with frames neither.
     for (const std::string& quiet : {std::string(), std::string(" \n\n"), kFrame + "\n"}) {
         const CliResult run = Cli({File("quiet.log", quiet), "--scan", File("also.log", quiet)});
-        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.exitCode, 0);
         EXPECT_EQ(run.err, "");
     }
 }
@@ -291,7 +305,7 @@ TEST_P(CliScanTest, FindsTheFramesInRunningTextWithTheirLogLinesAndTimes) {
     const std::string path = File("scanned.log", *GetParam().log);
     const auto& expected = GetParam().rows;
     const CliResult csv = Cli({"--scan", path});
-    EXPECT_EQ(csv.status, 0);
+    EXPECT_EQ(csv.exitCode, 0);
     EXPECT_EQ(csv.err, "");
     const auto lines = SplitLines(csv.out);
     ASSERT_EQ(lines.size(), expected.size() + 1);
@@ -331,11 +345,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
     const CliResult run = Cli({"--format", "json", File("j.txt", FrameWith(4, "A") + "\n")});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exitCode, 0);
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 1u);
     const std::string& object = lines[0];
-    EXPECT_EQ(object.rfind("{\"file\":\"" + (dir_ / "j.txt").string() +
+    EXPECT_EQ(object.rfind("{\"file\":\"" + InJson((dir_ / "j.txt").string()) +
                                "\",\"line\":1,\"frame\":1,\"raw\":\"000A1CC80800001E2401F0A00\","
                                "\"data_type\":null,\"mode\":1,\"battery_voltage_v\":4,"
                                "\"battery_current_ma\":8.16",
@@ -350,7 +364,7 @@ TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
 TEST_F(CliTest, TableShowsTheWindowTextsUnderHeadersWithUnits) {
     const CliResult run =
         Cli({"--format=table", File("t.txt", kFrame + "\n" + FrameWith(4, "3") + "\n")});
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.exitCode, 0);
     const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 3u);
     for (const char* header :
@@ -373,55 +387,81 @@ TEST_F(CliTest, TableShowsTheWindowTextsUnderHeadersWithUnits) {
 
 TEST_F(CliTest, UsageErrorsExitWithTwo) {
     const CliResult run = Cli({"--format", "xml"});
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.err.find("unknown format 'xml'"), std::string::npos);
     EXPECT_TRUE(run.out.empty());
-    EXPECT_EQ(Cli({"--bogus"}).status, 2);
+    EXPECT_EQ(Cli({"--bogus"}).exitCode, 2);
+}
+
+// Whatever an argument holds reaches the program as it was given: blanks, quotes and the
+// backslashes before them (which Windows' command line escapes), nothing, non-ASCII text.
+TEST_F(CliTest, ArgumentsReachTheProgramUnchanged) {
+    for (const std::string& format :
+         {std::string("two words"), std::string("say \"hi\""), std::string("ends\\"),
+          std::string("a\\\"b c"), std::string("tab\there"), std::string(), std::string("\\\\x"),
+          std::string("\xCE\xBB-\xE3\x83\x91")}) {
+        const CliResult run = Cli({"--format", format});
+        EXPECT_EQ(run.exitCode, 2) << format;
+        EXPECT_NE(run.err.find("unknown format '" + format + "'"), std::string::npos) << run.err;
+    }
+}
+
+// A whole pass at once: its input and its output are far larger than a pipe holds.
+TEST_F(CliTest, LargeInputAndOutputPassWhole) {
+    constexpr int kFrames = 20000;
+    std::string log;
+    for (int i = 0; i < kFrames; ++i) {
+        log += kFrame + "\n";
+    }
+    const CliResult run = Cli({"-"}, log);
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.err, "");
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), kFrames + 1u);
+    EXPECT_EQ(SplitCsvRow(lines.back())[2], std::to_string(kFrames));
 }
 
 TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
     const std::string path = File("live.log", "QQ0QQ\n" + kFrame + "\n");
-    const std::string command = ShellQuoted(SELVANO_CLI_PATH) + " --follow " + ShellQuoted(path) +
-                                " 2>" + ShellQuoted((dir_ / "follow.err").string());
-    std::FILE* pipe = ::popen(command.c_str(), "r");
-    // Each read blocks until the program has printed the row: no sleeping here.
-    char row[512];
-    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
-    EXPECT_EQ(std::string(row), kHeader + "\n");
-    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
-    EXPECT_EQ(std::string(row).substr(0, path.size() + 5), path + ",2,1,");
+    RunningProgram follow(SELVANO_CLI_PATH, {"--follow", path});
+    // Each read waits until the program has printed the row: no sleeping here.
+    EXPECT_EQ(follow.ReadOutputLine(), kHeader + "\n");
+    const auto first = follow.ReadOutputLine();
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(first->substr(0, path.size() + 5), path + ",2,1,");
     std::ofstream(path, std::ios::app) << FrameWith(4, "7") << "\n";
-    ASSERT_NE(std::fgets(row, sizeof row, pipe), nullptr);
-    EXPECT_EQ(std::string(row).substr(0, path.size() + 31),
-              path + ",3,2," + FrameWith(4, "7") + ",");
+    const auto second = follow.ReadOutputLine();
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(second->substr(0, path.size() + 31), path + ",3,2," + FrameWith(4, "7") + ",");
     fs::remove(path);
-    const int raw = ::pclose(pipe);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-    std::ifstream err(dir_ / "follow.err");
-    const std::string message(std::istreambuf_iterator<char>(err), {});
-    EXPECT_NE(message.find("stopped following '" + path + "': No such file or directory"),
+    const CliResult run = follow.Wait();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("stopped following '" + path + "': No such file or directory"),
               std::string::npos);
 }
 
 TEST_F(CliTest, FollowNeedsExactlyOneFile) {
-    EXPECT_EQ(Cli({"--follow"}).status, 2);
-    EXPECT_EQ(Cli({"--follow", "-"}).status, 2);
-    EXPECT_EQ(Cli({"--follow", "a.log", "b.log"}).status, 2);
+    EXPECT_EQ(Cli({"--follow"}).exitCode, 2);
+    EXPECT_EQ(Cli({"--follow", "-"}).exitCode, 2);
+    EXPECT_EQ(Cli({"--follow", "a.log", "b.log"}).exitCode, 2);
     const CliResult missing = Cli({"--follow", (dir_ / "none.log").string()});
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.err.find("No such file or directory"), std::string::npos);
 }
 
 TEST_F(CliTest, HelpAndVersion) {
     const CliResult help = Cli({"--help"});
-    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("Usage: selvano-cli"), std::string::npos);
     const CliResult version = Cli({"--version"});
-    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.exitCode, 0);
     EXPECT_EQ(version.out, "selvano-cli 1.0\n");
 }
 
-// Recordings: the short synthesized pass written as a WAV file.
+#ifdef SELVANO_WITH_RECORDINGS
+// Recordings: the short synthesized pass written as a WAV file. Only a build with libsndfile
+// hears them (the Windows build has none).
 class CliRecordingTest : public CliTest {
   protected:
     std::string Recording(const std::string& name, std::size_t keep = std::string::npos) {
@@ -446,7 +486,7 @@ class CliRecordingTest : public CliTest {
 TEST_F(CliRecordingTest, RecordingGivesItsFramesWithTimeAndConfidence) {
     const std::string path = Recording("pass.wav");
     const CliResult run = Cli({path});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(SplitLines(run.out).front(), kHeader);
     const auto rows = Rows(run.out);
     ASSERT_EQ(rows.size(), pass.frames.size());
@@ -469,7 +509,7 @@ TEST_F(CliRecordingTest, RecordingGivesItsFramesWithTimeAndConfidence) {
 
 TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
     const CliResult run = Cli({"--start-time", "2026-11-14T18:37:00Z", Recording("pass.wav")});
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto rows = Rows(run.out);
     ASSERT_FALSE(rows.empty());
     const long long ms = std::llround(std::stod(rows[0][14]) * 1000);
@@ -495,7 +535,7 @@ TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
 
 TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {
     const CliResult heard = Cli({"--heard", Recording("pass.wav")});
-    EXPECT_EQ(heard.status, 0) << heard.err;
+    EXPECT_EQ(heard.exitCode, 0) << heard.err;
     EXPECT_NE(heard.out.find("\nHK DE SELVANO2\n"), std::string::npos) << heard.out;
     EXPECT_EQ(heard.out.find("file,"), std::string::npos);  // text, no records
 
@@ -526,7 +566,7 @@ TEST_P(CliBadRecordingTest, IsNamedWithExitStatusOneAfterTheFramesHeard) {
                                  ? Recording("bad.wav", 44 + pass.samples.size() * 2 * 3 / 4)
                                  : File("bad.wav", bad.bytes);
     const CliResult run = Cli({path, File("after.txt", kFrame + "\n")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("selvano-cli: " + path + ": " + bad.error), std::string::npos)
         << run.err;
     const auto rows = Rows(run.out);
@@ -549,9 +589,25 @@ INSTANTIATE_TEST_SUITE_P(
                                         : std::string("HeaderCutShort");
     });
 
-TEST_F(CliRecordingTest, HeardNeedsRecordings) {
+#else
+
+// A build that hears no recordings says so for each, and goes on with the next input.
+TEST_F(CliTest, RecordingsAreToldUnheardWhereNoAudioIsRead) {
+    const std::string recording = File("pass.wav", std::string("RIFF\x24\x00\x00\x00WAVEfmt ", 16));
+    const CliResult run = Cli({recording, File("after.txt", kFrame + "\n")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot hear the recording '" + recording + "'"), std::string::npos)
+        << run.err;
+    const auto lines = SplitLines(run.out);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(SplitCsvRow(lines[1])[3], kFrame);
+}
+
+#endif  // SELVANO_WITH_RECORDINGS
+
+TEST_F(CliTest, HeardNeedsRecordings) {
     const CliResult run = Cli({"--heard", File("pass.txt", kFrame + "\n")});
-    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("is text, not a recording"), std::string::npos) << run.err;
     EXPECT_TRUE(run.out.empty());
 }
@@ -560,47 +616,47 @@ TEST_F(CliTest, StartTimeMustBeUtc) {
     for (const char* time : {"2026-11-14 18:37:00", "2026-11-14T18:37:00",
                              "2026-11-14T18:37:00+01:00", "2026-02-30T00:00:00Z", "yesterday"}) {
         const CliResult run = Cli({"--start-time", time, File("pass.txt", kFrame + "\n")});
-        EXPECT_EQ(run.status, 2) << time;
+        EXPECT_EQ(run.exitCode, 2) << time;
         EXPECT_NE(run.err.find("is not a UTC time"), std::string::npos) << run.err;
     }
 }
 
+#ifndef _WIN32
+// A full disk is /dev/full, which Windows has no match for.
 TEST_F(CliTest, AnOutputThatCannotBeWrittenIsToldAndFails) {
     const std::string log = File("live.log", kFrame + "\n");
     const std::vector<std::vector<std::string>> runs{
         {"--help"}, {"--version"}, {log}, {"--follow", log}};
     for (const auto& args : runs) {
         SCOPED_TRACE(args.front());
-        const CliResult run = Cli(args, "/dev/null", "/dev/full");
-        EXPECT_EQ(run.status, 1);
+        // The shell only sends the output there; the arguments reach the program untouched.
+        std::vector<std::string> shellArgs{"-c", "exec \"$0\" \"$@\" >/dev/full", SELVANO_CLI_PATH};
+        shellArgs.insert(shellArgs.end(), args.begin(), args.end());
+        const CliResult run = selvano::testing_support::RunProgram("/bin/sh", shellArgs);
+        EXPECT_EQ(run.exitCode, 1);
         EXPECT_NE(run.err.find("cannot write the output: No space left on device"),
                   std::string::npos)
             << run.err;
     }
 }
+#endif
 
 // A line that never ends costs no more memory than a short one, and the lines after it keep
 // their numbers. The line goes through a pipe, so the program cannot know its length.
 TEST_F(CliTest, MemoryStaysFlatOnALineWithoutEnd) {
-    const std::string out = (dir_ / "out.csv").string();
-    const std::string command = ShellQuoted(SELVANO_CLI_PATH) + " >" + ShellQuoted(out);
-    std::FILE* pipe = ::popen(command.c_str(), "w");
-    ASSERT_NE(pipe, nullptr);
+    RunningProgram cli(SELVANO_CLI_PATH, {});
     const std::string block(1 << 20, 'x');
     constexpr int kMegabytes = 300;
     for (int i = 0; i < kMegabytes; ++i) {
-        ASSERT_EQ(std::fwrite(block.data(), 1, block.size(), pipe), block.size());
+        ASSERT_TRUE(cli.Write(block));
     }
-    std::fputs(("\n" + kFrame + "\n").c_str(), pipe);
-    const int raw = ::pclose(pipe);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0);
+    ASSERT_TRUE(cli.Write("\n" + kFrame + "\n"));
+    const CliResult run = cli.Wait();
+    EXPECT_EQ(run.exitCode, 0);
 
-    // The largest child this test waited for: the program, waited for by its shell.
-    rusage children{};
-    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &children), 0);
-    EXPECT_LT(children.ru_maxrss, 100L * 1024) << "kilobytes at most";
-    std::ifstream csv(out);
-    const auto lines = SplitLines(std::string(std::istreambuf_iterator<char>(csv), {}));
+    EXPECT_GT(run.peakMemoryBytes, 0u) << "the memory the program held is unknown";
+    EXPECT_LT(run.peakMemoryBytes, 100u << 20) << "bytes at most";
+    const auto lines = SplitLines(run.out);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(SplitCsvRow(lines[1])[1], "2");
 }
