@@ -87,12 +87,23 @@ std::unique_ptr<FrameWriter> FrameSharing::Wrap(FrameWriter& inner) {
 
 void FrameSharing::Queue(const DecodedFrame& frame) {
     const ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
+    const auto now = std::chrono::system_clock::now();
+    std::string error;
+    bool tooOld = false;
     for (const ShareRequest& request : RequestsFor(received, settings_, version_)) {
-        const auto added = queue_.Add(request);
-        std::lock_guard lock(mutex_);
+        const auto added = queue_.Add(request, now);
         if (!added) {
-            queueError_ = added.error();
+            error = added.error();
+        } else if (*added == AddOutcome::TooOld) {
+            tooOld = true;
         }
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (!error.empty()) {
+            queueError_ = error;
+        }
+        tooOld_ += tooOld ? 1 : 0;
     }
     wake_.notify_all();
 }
@@ -138,7 +149,8 @@ std::string FrameSharing::Finish() {
         stopping_ = false;
     }
     SendRound();
-    const QueueCounts counts = queue_.Counts();
+    // The sender's queue: the one that knows what it sent and pruned.
+    const QueueCounts counts = sendQueue_.Counts();
     std::lock_guard lock(mutex_);
     std::string text = "shared " + std::to_string(shared_) + " frame(s) with " +
                        std::to_string(settings_.urls.size()) + " server(s); " +
@@ -149,6 +161,10 @@ std::string FrameSharing::Finish() {
     if (counts.failed > 0) {
         text += "; " + std::to_string(counts.failed) + " refused by a server are kept in " +
                 (queue_.Folder() / "failed").string();
+    }
+    if (tooOld_ > 0) {
+        text += "; " + std::to_string(tooOld_) + " received more than " +
+                std::to_string(kShareWindow.count()) + " days ago are not shared";
     }
     return text;
 }

@@ -45,7 +45,8 @@ class FrameSharing {
     // Sends what is due every interval in a thread of its own, until Finish.
     void SendInBackground(std::chrono::milliseconds interval);
     // Sends what is due once more (after the background thread ends) and says how it
-    // went, for the operator: how many frames were shared and how many wait.
+    // went, for the operator: how many frames were shared, how many wait, and how many
+    // were too old to share.
     std::string Finish();
 
     // A frame could not be queued (the disk): the reason; empty while all went well.
@@ -60,8 +61,9 @@ class FrameSharing {
     ShareQueue queue_;      // for adding, by the decoding thread
     ShareQueue sendQueue_;  // for sending, by the sender
     std::string version_;
-    mutable std::mutex mutex_;  // guards the count and the problems
+    mutable std::mutex mutex_;  // guards the counts and the problems
     std::size_t shared_ = 0;
+    std::size_t tooOld_ = 0;  // frames received before the queue's window
     std::string queueError_;
     std::string lastProblem_;
     std::condition_variable wake_;

@@ -62,6 +62,16 @@ void ReadState(const std::string& text, QueuedRequest& entry) {
     }
 }
 
+// The requests in folder, their states left aside.
+std::size_t CountEntries(const fs::path& folder) {
+    std::size_t n = 0;
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        n += item.is_regular_file(error) && !IsState(item.path()) ? 1 : 0;
+    }
+    return n;
+}
+
 }  // namespace
 
 std::string RequestKey(const ShareRequest& request) {
@@ -92,7 +102,11 @@ Expected<void, std::string> ShareQueue::Prepare() const {
     return {};
 }
 
-Expected<bool, std::string> ShareQueue::Add(const ShareRequest& request) {
+Expected<AddOutcome, std::string> ShareQueue::Add(const ShareRequest& request,
+                                                  Clock::time_point now) {
+    if (request.received < now - kShareWindow) {
+        return AddOutcome::TooOld;
+    }
     if (auto prepared = Prepare(); !prepared) {
         return Unexpected<std::string>(prepared.error());
     }
@@ -100,19 +114,20 @@ Expected<bool, std::string> ShareQueue::Add(const ShareRequest& request) {
     for (const auto& part : {kSent, kFailed}) {
         std::error_code ignored;
         if (fs::exists(folder_ / part / key, ignored)) {
-            return false;
+            return AddOutcome::Known;
         }
     }
-    // Three lines: none of them can hold a line end (the body and identity are
-    // form-encoded, and a server's URL has none).
-    const std::string text = request.url + '\n' + request.body + '\n' + request.identity + '\n';
+    // Four lines: none of them can hold a line end (the body and identity are
+    // form-encoded, a server's URL has none, and the reception time is a number).
+    const std::string text = request.url + '\n' + request.body + '\n' + request.identity + '\n' +
+                             std::to_string(request.received.time_since_epoch().count()) + '\n';
     const fs::path entry = folder_ / kWaiting / key;
     const NewFileResult written = WriteNewFile(entry.string(), text);
     switch (written.status) {
         case NewFileStatus::Written:
-            return true;
+            return AddOutcome::Queued;
         case NewFileStatus::NameTaken:
-            return false;
+            return AddOutcome::Known;
         case NewFileStatus::Failed:
             break;
     }
@@ -140,6 +155,10 @@ std::vector<QueuedRequest> ShareQueue::Read(const fs::path& folder) const {
         std::getline(lines, entry.request.url);
         std::getline(lines, entry.request.body);
         std::getline(lines, entry.request.identity);
+        long long receivedMs = 0;
+        if (lines >> receivedMs) {
+            entry.request.received = ReceptionTime(std::chrono::milliseconds(receivedMs));
+        }
         if (const auto state = ReadWhole(StateOf(item.path()))) {
             ReadState(*state, entry);
         }
@@ -194,7 +213,11 @@ Expected<void, std::string> ShareQueue::MoveTo(const fs::path& folder,
 }
 
 Expected<void, std::string> ShareQueue::MarkSent(const QueuedRequest& entry) {
-    return MoveTo(folder_ / kSent, entry);
+    auto moved = MoveTo(folder_ / kSent, entry);
+    if (moved && sent_) {
+        ++*sent_;
+    }
+    return moved;
 }
 
 Expected<void, std::string> ShareQueue::MarkRetry(const QueuedRequest& entry) {
@@ -208,16 +231,34 @@ Expected<void, std::string> ShareQueue::MarkFailed(const QueuedRequest& entry) {
     return MoveTo(folder_ / kFailed, entry);
 }
 
-QueueCounts ShareQueue::Counts() const {
-    const auto count = [&](const fs::path& part) {
-        std::size_t n = 0;
-        std::error_code error;
-        for (const auto& item : fs::directory_iterator(folder_ / part, error)) {
-            n += item.is_regular_file(error) && !IsState(item.path()) ? 1 : 0;
+Expected<void, std::string> ShareQueue::PruneSent(Clock::time_point now) {
+    if (pruned_ && now < *pruned_ + kPruneEvery) {
+        return {};
+    }
+    pruned_ = now;
+    std::size_t kept = 0;
+    Expected<void, std::string> pruned;
+    for (const QueuedRequest& entry : Read(folder_ / kSent)) {
+        if (entry.request.received >= now - kSentKept) {
+            ++kept;
+            continue;
         }
-        return n;
-    };
-    return {count(kWaiting), count(kSent), count(kFailed)};
+        std::error_code error;
+        fs::remove(folder_ / kSent / entry.key, error);
+        if (error) {
+            ++kept;
+            pruned = Failure(folder_ / kSent / entry.key, error.message());
+        }
+    }
+    sent_ = kept;
+    return pruned;
+}
+
+QueueCounts ShareQueue::Counts() {
+    if (!sent_) {
+        sent_ = CountEntries(folder_ / kSent);
+    }
+    return {CountEntries(folder_ / kWaiting), *sent_, CountEntries(folder_ / kFailed)};
 }
 
 std::vector<QueuedRequest> ShareQueue::Failed() const {

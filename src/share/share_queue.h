@@ -1,29 +1,48 @@
 // The frames waiting to be shared, kept on disk so that a closed program, a crash or a
 // missing network loses none. Each request is a small file in the queue's folder:
-//   waiting/KEY        the request (server URL and form body), and KEY.state beside it
-//                      with the attempts so far, when the next may be made and why the
-//                      last failed;
-//   sent/KEY           sent: the server took it;
+//   waiting/KEY        the request (server URL, form body, identity and reception time),
+//                      and KEY.state beside it with the attempts so far, when the next may
+//                      be made and why the last failed;
+//   sent/KEY           sent: the server took it (kept kSentKept after its reception);
 //   failed/KEY         given up (refused by the server), with KEY.state saying why.
 // KEY is made from the server, the station, the reception time and the frame line, so the
 // same frame heard at the same time by the same station is queued, and sent, only once.
+//
+// The sent markers are what keeps a frame from going to a server twice, also when a log is
+// opened again in a later run; they are kept for a window of days, not for ever, so that
+// sent/ stays small over months of passes. A frame received before that window is not
+// queued at all: its marker may be gone, and it would be sent again.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/expected.h"
+#include "records/reception_time.h"
 
 namespace selvano {
+
+// Frames received longer ago than this are not queued. A station opens a log or a
+// recording again within days of its pass (to look again, or to share what an outage held
+// back); a month covers that many times over, while sent/ holds no more than a month of
+// frames: a few thousand small files for a station that hears every pass.
+inline constexpr std::chrono::days kShareWindow{30};
+// Sent markers outlive the window by a day, so that a frame added while another thread
+// prunes, or after the clock was set back by less than a day, still finds its marker.
+inline constexpr std::chrono::days kSentKept = kShareWindow + std::chrono::days{1};
+// Pruning lists and reads the whole of sent/: done at most this often per queue.
+inline constexpr std::chrono::hours kPruneEvery{24};
 
 struct ShareRequest {
     std::string url;
     std::string body;  // the form-encoded fields
     // What makes the request the same as another: station, time and frame line.
     std::string identity;
+    ReceptionTime received;  // when the frame was heard
 };
 
 struct QueuedRequest {
@@ -33,6 +52,12 @@ struct QueuedRequest {
     int refusals = 0;
     std::chrono::system_clock::time_point next;  // not before
     std::string lastError;
+};
+
+enum class AddOutcome {
+    Queued,
+    Known,   // queued before: waiting, sent or given up
+    TooOld,  // received before kShareWindow
 };
 
 struct QueueCounts {
@@ -45,8 +70,10 @@ class ShareQueue {
   public:
     explicit ShareQueue(std::filesystem::path folder);
 
-    // Queues request unless the same request was ever queued: true when it was added.
-    Expected<bool, std::string> Add(const ShareRequest& request);
+    // Queues request unless the same request was queued before or it was received more
+    // than kShareWindow before now.
+    Expected<AddOutcome, std::string> Add(const ShareRequest& request,
+                                          std::chrono::system_clock::time_point now);
 
     // The waiting requests due at now, oldest first.
     std::vector<QueuedRequest> Due(std::chrono::system_clock::time_point now) const;
@@ -56,7 +83,14 @@ class ShareQueue {
     Expected<void, std::string> MarkRetry(const QueuedRequest& entry);
     Expected<void, std::string> MarkFailed(const QueuedRequest& entry);
 
-    QueueCounts Counts() const;
+    // Forgets the frames sent that were received more than kSentKept before now. Only the
+    // first call, and then one a kPruneEvery, looks at sent/; the others return at once.
+    // Waiting and given-up frames are never forgotten.
+    Expected<void, std::string> PruneSent(std::chrono::system_clock::time_point now);
+
+    // Waiting and given-up frames are counted on disk; sent ones are counted once, then
+    // kept up with what this queue sends and prunes.
+    QueueCounts Counts();
     // The requests given up, with why.
     std::vector<QueuedRequest> Failed() const;
 
@@ -71,6 +105,8 @@ class ShareQueue {
                                        const QueuedRequest& entry) const;
 
     std::filesystem::path folder_;
+    std::optional<std::size_t> sent_;  // what sent/ holds, once counted
+    std::optional<std::chrono::system_clock::time_point> pruned_;
 };
 
 // The key of a request: 16 hexadecimal digits of a hash of its server and identity.

@@ -47,7 +47,7 @@ std::vector<ShareRequest> RequestsFor(const ReceivedFrame& frame, const ShareSet
     std::vector<ShareRequest> requests;
     for (const std::string& url : settings.urls) {
         if (IsShareableUrl(url)) {
-            requests.push_back({url, body, identity});
+            requests.push_back({url, body, identity, frame.time});
         }
     }
     return requests;

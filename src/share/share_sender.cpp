@@ -7,6 +7,9 @@ namespace selvano {
 ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
                    const std::function<bool()>& stop) {
     ShareRound round;
+    if (auto pruned = queue.PruneSent(now); !pruned) {
+        round.problems.push_back(pruned.error());
+    }
     // A server that failed to answer (or answered with a fault of its own) is not asked
     // again in the same round: its other frames wait, untouched, for the next round, so a
     // round with a server down costs one attempt, not one time-out per frame.

@@ -23,7 +23,9 @@ struct ShareRound {
 
 // Tries the requests due at now with post. stop is asked between requests, so a round
 // can end early (the program closes); what was not tried stays due. A server that does not
-// answer, or answers with a fault of its own, is tried once per round.
+// answer, or answers with a fault of its own, is tried once per round. The round first lets
+// the queue forget the old sent frames (ShareQueue::PruneSent: once a day), in the sending
+// thread, so that no window ever waits for it.
 ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
                    const std::function<bool()>& stop = {});
 

@@ -16,10 +16,13 @@ FrameShareController::FrameShareController(QPlainTextEdit* input, StatusLine* st
     : QObject(parent), input_(input), status_(status) {
     qRegisterMetaType<SharedLine>();
     qRegisterMetaType<QList<SharedLine>>();
+    qRegisterMetaType<ShareProgress>();
     looks_.setInterval(kLookInterval);
     connect(&looks_, &QTimer::timeout, this, &FrameShareController::Look);
     // A change before the lines looked at (a log opened over the text) has them looked at
-    // again from there; lines already handed on are not handed on twice.
+    // again from there; a line already handed on is not handed on twice while its text
+    // stays, and a log opened anew is handed on again, for the queue to take only what
+    // it does not hold yet.
     connect(input_->document(), &QTextDocument::contentsChange, this,
             [this](int position, int, int) {
                 nextBlock_ =
@@ -73,12 +76,9 @@ void FrameShareController::Look() {
     for (QTextBlock block = document->findBlockByNumber(nextBlock_); block.isValid();
          block = block.next()) {
         const auto received = ReceptionTimeOf(block);
-        if (!received || !NormaliseFrameLine(block.text().toStdString(), frame)) {
-            continue;
-        }
-        const qint64 ms = received->time_since_epoch().count();
-        if (handed_.emplace(frame, ms).second) {
-            lines.push_back({QString::fromStdString(frame), ms});
+        if (received && NormaliseFrameLine(block.text().toStdString(), frame) &&
+            HandOnceForSharing(block, frame)) {
+            lines.push_back({QString::fromStdString(frame), received->time_since_epoch().count()});
         }
     }
     // The last line may still grow: it is looked at again.
@@ -89,13 +89,17 @@ void FrameShareController::Look() {
     }
 }
 
-void FrameShareController::ShowProgress(qulonglong shared, qulonglong waiting, qulonglong failed,
-                                        const QString& problem) {
-    QString text = tr("Shared %1 frame(s); %2 waiting").arg(shared).arg(waiting);
-    if (failed > 0) {
-        text += tr("; %1 refused by a server (File > Sharing...)").arg(failed);
+void FrameShareController::ShowProgress(const ShareProgress& progress, const QString& problem) {
+    QString text = tr("Shared %1 frame(s); %2 waiting").arg(progress.shared).arg(progress.waiting);
+    if (progress.failed > 0) {
+        text += tr("; %1 refused by a server (File > Sharing...)").arg(progress.failed);
     }
-    if (waiting > 0 && !problem.isEmpty()) {
+    if (progress.tooOld > 0) {
+        text += tr("; %1 received more than %2 days ago not shared")
+                    .arg(progress.tooOld)
+                    .arg(kShareWindow.count());
+    }
+    if (progress.waiting > 0 && !problem.isEmpty()) {
         text += tr(" (%1)").arg(problem);
     }
     if (text != lastProgress_) {

@@ -1,7 +1,7 @@
 // Sharing the frames the window receives: every frame line of the input box that carries
 // a reception time (a followed or time-stamped log, a recording with its start time, live
-// listening) is handed once to the sender, which runs in a thread of its own. The status
-// line says how many frames were shared and how many wait.
+// listening) is handed once to the sender, which runs in a thread of its own, and queues
+// it once. The status line says how many frames were shared and how many wait.
 #pragma once
 
 #include <QObject>
@@ -10,9 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
-#include <set>
 #include <string>
-#include <utility>
 
 #include "settings/share_settings.h"
 
@@ -22,6 +20,7 @@ namespace selvano {
 
 class FrameShareWorker;
 class StatusLine;
+struct ShareProgress;
 
 class FrameShareController : public QObject {
     Q_OBJECT
@@ -46,8 +45,7 @@ class FrameShareController : public QObject {
 
   private:
     void Stop();
-    void ShowProgress(qulonglong shared, qulonglong waiting, qulonglong failed,
-                      const QString& problem);
+    void ShowProgress(const ShareProgress& progress, const QString& problem);
 
     QPlainTextEdit* input_;
     StatusLine* status_;
@@ -55,9 +53,8 @@ class FrameShareController : public QObject {
     QThread thread_;
     FrameShareWorker* worker_ = nullptr;  // lives in thread_
     std::atomic<bool> closing_ = false;
-    int nextBlock_ = 0;                                // the first block not looked at
-    std::set<std::pair<std::string, qint64>> handed_;  // line and time, handed once
-    QString lastProgress_;                             // shown on the status line
+    int nextBlock_ = 0;     // the first block not looked at
+    QString lastProgress_;  // shown on the status line
 };
 
 }  // namespace selvano

@@ -24,14 +24,20 @@ void FrameShareWorker::Begin() {
 }
 
 void FrameShareWorker::Take(const QList<SharedLine>& lines) {
+    const auto now = std::chrono::system_clock::now();
     for (const SharedLine& line : lines) {
         const ReceivedFrame frame{line.line.toStdString(),
                                   ReceptionTime(std::chrono::milliseconds(line.receivedMs))};
+        bool tooOld = false;
         for (const ShareRequest& request : RequestsFor(frame, settings_, version_)) {
-            if (const auto added = queue_.Add(request); !added) {
+            const auto added = queue_.Add(request, now);
+            if (!added) {
                 queueProblem_ = QString::fromStdString(added.error());
+            } else if (*added == AddOutcome::TooOld) {
+                tooOld = true;
             }
         }
+        tooOld_ += tooOld ? 1 : 0;
     }
     SendRound();
 }
@@ -52,7 +58,7 @@ void FrameShareWorker::SendRound() {
     if (problem.isEmpty() && !round.problems.empty()) {
         problem = QString::fromStdString(round.problems.back());
     }
-    emit Progress(shared_, counts.waiting, counts.failed, problem);
+    emit Progress({shared_, counts.waiting, counts.failed, tooOld_}, problem);
 }
 
 }  // namespace selvano

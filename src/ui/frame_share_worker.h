@@ -24,6 +24,14 @@ struct SharedLine {
     qint64 receivedMs = 0;  // since 1970, UTC
 };
 
+// How sharing stands after a round, in frames.
+struct ShareProgress {
+    std::size_t shared = 0;   // since the start
+    std::size_t waiting = 0;  // in the queue
+    std::size_t failed = 0;   // given up, in the queue
+    std::size_t tooOld = 0;   // handed on since the start, received before the queue's window
+};
+
 class FrameShareWorker : public QObject {
     Q_OBJECT
 
@@ -39,9 +47,8 @@ class FrameShareWorker : public QObject {
     void Take(const QList<selvano::SharedLine>& lines);
 
   signals:
-    // After every round: frames shared since the start, waiting and given up in the queue,
-    // and the last problem (empty when the round went well).
-    void Progress(qulonglong shared, qulonglong waiting, qulonglong failed, const QString& problem);
+    // After every round, with the last problem (empty when the round went well).
+    void Progress(const selvano::ShareProgress& progress, const QString& problem);
 
   private:
     void SendRound();
@@ -52,10 +59,12 @@ class FrameShareWorker : public QObject {
     std::chrono::milliseconds interval_;
     const std::atomic<bool>& closing_;
     QTimer* timer_ = nullptr;  // made in the worker's thread
-    qulonglong shared_ = 0;
+    std::size_t shared_ = 0;
+    std::size_t tooOld_ = 0;
     QString queueProblem_;
 };
 
 }  // namespace selvano
 
 Q_DECLARE_METATYPE(selvano::SharedLine)
+Q_DECLARE_METATYPE(selvano::ShareProgress)

@@ -3,6 +3,8 @@
 #include <QTextBlockUserData>
 #include <QTextDocument>
 
+#include <string>
+
 namespace selvano {
 namespace {
 
@@ -11,8 +13,17 @@ class ReceptionStamp : public QTextBlockUserData {
     explicit ReceptionStamp(ReceptionTime time) : time_(time) {}
     ReceptionTime Time() const { return time_; }
 
+    bool HandOn(const std::string& frame) {
+        if (frame == handed_) {
+            return false;
+        }
+        handed_ = frame;
+        return true;
+    }
+
   private:
     ReceptionTime time_;
+    std::string handed_;  // the frame line last handed on for sharing
 };
 
 }  // namespace
@@ -27,6 +38,11 @@ std::optional<ReceptionTime> ReceptionTimeOf(const QTextBlock& block) {
         return stamp->Time();
     }
     return std::nullopt;
+}
+
+bool HandOnceForSharing(QTextBlock block, const std::string& frame) {
+    auto* stamp = dynamic_cast<ReceptionStamp*>(block.userData());
+    return stamp != nullptr && stamp->HandOn(frame);
 }
 
 std::vector<std::optional<ReceptionTime>> LineReceptionTimes(const QTextDocument& document) {

@@ -8,6 +8,7 @@
 class QTextDocument;
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "records/reception_time.h"
@@ -16,6 +17,12 @@ namespace selvano {
 
 void StampReceptionTime(QTextBlock block, ReceptionTime time);
 std::optional<ReceptionTime> ReceptionTimeOf(const QTextBlock& block);
+
+// Whether block's line, which reads as frame, is to be handed on for sharing: true the
+// first time, false once it was handed on as that frame, and false for a line without a
+// reception time. What was handed on is kept on the line's stamp, so the memory goes with
+// the line and ends with it; a new stamp starts afresh.
+bool HandOnceForSharing(QTextBlock block, const std::string& frame);
 
 // The reception time of every line of document, in the lines TextBoxLines gives (a line
 // break inside a block starts a line too, which shares its block's time); empty when no

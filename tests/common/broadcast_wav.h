@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace selvano::testing_support {
@@ -14,7 +15,9 @@ namespace selvano::testing_support {
 // Writes mono samples at rate to path with the origination date ("2026-11-14") and time
 // ("18:37:00") in its header.
 inline void WriteBroadcastWav(const std::string& path, const std::vector<float>& samples, int rate,
-                              const char (&date)[11], const char (&time)[9]) {
+                              std::string_view date, std::string_view time) {
+    ASSERT_EQ(date.size(), 10u) << date;
+    ASSERT_EQ(time.size(), 8u) << time;
     SF_INFO info{};
     info.samplerate = rate;
     info.channels = 1;
@@ -22,8 +25,8 @@ inline void WriteBroadcastWav(const std::string& path, const std::vector<float>&
     SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
     SF_BROADCAST_INFO bext{};
-    std::memcpy(bext.origination_date, date, 10);
-    std::memcpy(bext.origination_time, time, 8);
+    std::memcpy(bext.origination_date, date.data(), date.size());
+    std::memcpy(bext.origination_time, time.data(), time.size());
     sf_command(file, SFC_SET_BROADCAST_INFO, &bext, sizeof bext);
     sf_writef_float(file, samples.data(), static_cast<sf_count_t>(samples.size()));
     sf_close(file);

@@ -52,36 +52,52 @@ class CliShareTest : public testing::Test {
     testing_support::ScratchFolder scratch_;
 };
 
-// The five dated frames of the daily log reach the server, once, across runs.
+// The five dated frames of yesterday's log reach the server, once, across runs.
 TEST_F(CliShareTest, ATimeStampedLogReachesTheServerOnce) {
     LocalHttpServer server;
     Settings(server.Url());
-    CliRun run = Share(testing_support::kDailyLog);
+    const std::string yesterday = testing_support::UtcDateDaysAgo(1);
+    CliRun run = Share(testing_support::DailyLogOn(yesterday));
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("shared 5 frame(s)"), std::string::npos) << run.errors;
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_NE(requests[0].body.find("&timestamp=2026-11-14T18%3A37%3A00.000Z&frame="
+    EXPECT_NE(requests[0].body.find("&timestamp=" + yesterday +
+                                    "T18%3A37%3A00.000Z&frame="
                                     "53454C3031433938363843303030314532354530303033314"),
               std::string::npos)
         << requests[0].body;
     EXPECT_NE(requests[0].body.find("source=K1ABC"), std::string::npos);
 
-    run = Share(testing_support::kDailyLog);
+    run = Share(testing_support::DailyLogOn(yesterday));
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(server.Requests().size(), 5u);
+}
+
+// A log of last season is not shared: the queue no longer knows what it sent then. The
+// summary says so.
+TEST_F(CliShareTest, ALogFromBeforeTheWindowIsNotSharedAndTheSummarySaysSo) {
+    LocalHttpServer server;
+    Settings(server.Url());
+    const CliRun run = Share(testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(60)));
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("shared 0 frame(s)"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("5 received more than 30 days ago are not shared"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(server.Requests().empty());
 }
 
 // With the server down the frames wait on disk, and the next run sends them.
 TEST_F(CliShareTest, AServerOutageLosesNothing) {
     Settings("http://127.0.0.1:1/telemetry");
-    CliRun run = Share(testing_support::kDailyLog);
+    const std::string log = testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(1));
+    CliRun run = Share(log);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_NE(run.errors.find("5 wait"), std::string::npos) << run.errors;
 
     LocalHttpServer server;
     Settings(server.Url());
-    run = Share(testing_support::kDailyLog);
+    run = Share(log);
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(server.Requests().size(), 5u) << run.errors;
 }

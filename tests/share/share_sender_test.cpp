@@ -17,16 +17,20 @@ using namespace std::chrono_literals;
 using testing_support::LocalHttpServer;
 
 constexpr PostLimits kQuick{.connect = 2s, .whole = 500ms};
+constexpr ReceptionTime kHeard = sys_days{2026y / 11 / 14} + 18h + 37min + 2800ms;
 
 class ShareSenderTest : public testing::Test {
   protected:
     void QueueFrame(const std::string& line, const std::string& url) {
         const Station station{
             .callSign = "K1ABC", .latitude = 41.8, .longitude = -12.34, .noradId = 99123};
-        const ReceivedFrame frame{line, sys_days{2026y / 11 / 14} + 18h + 37min + 2800ms};
-        ASSERT_TRUE(
-            *queue_.Add({url, SidsFormBody(frame, station, "1.0"),
-                         station.callSign + '|' + FormatReceptionTime(frame.time) + '|' + line}));
+        const ReceivedFrame frame{line, kHeard};
+        ASSERT_EQ(
+            *queue_.Add(
+                {url, SidsFormBody(frame, station, "1.0"),
+                 station.callSign + '|' + FormatReceptionTime(frame.time) + '|' + line, frame.time},
+                now_),
+            AddOutcome::Queued);
     }
 
     ShareRound Round(system_clock::time_point now) {
@@ -41,7 +45,7 @@ class ShareSenderTest : public testing::Test {
     testing_support::ScratchFolder scratch_;
     ShareQueue queue_{scratch_.Path() / "queue"};
     LocalHttpServer server_;
-    system_clock::time_point now_ = system_clock::now();
+    system_clock::time_point now_ = kHeard + 1min;
 };
 
 TEST_F(ShareSenderTest, AFrameReachesTheServerAsAFormPost) {
@@ -95,8 +99,8 @@ TEST_F(ShareSenderTest, AnOutageLosesNothing) {
         SCOPED_TRACE(c.what);
         LocalHttpServer server;
         ShareQueue queue(scratch_.Path() / c.what);
-        const ShareRequest request{server.Url(), "frame=1", c.what};
-        ASSERT_TRUE(*queue.Add(request));
+        const ShareRequest request{server.Url(), "frame=1", c.what, kHeard};
+        ASSERT_EQ(*queue.Add(request, now_), AddOutcome::Queued);
         const auto post = [](const ShareRequest& r) {
             return PostForm(r.url, r.body, "selvano-test", kQuick);
         };

@@ -66,11 +66,13 @@ class SharingWindow : public EnvironmentWindowTest {
 TEST_F(SharingWindow, AFollowedTimeStampedLogReachesTheServer) {
     LocalHttpServer server;
     Open(server.Url());
-    Follow(testing_support::kDailyLog);
+    const std::string yesterday = testing_support::UtcDateDaysAgo(1);
+    Follow(testing_support::DailyLogOn(yesterday));
     QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t{5}, 20000);
     const std::string body = server.Requests()[0].body;
     EXPECT_NE(body.find("source=K1ABC"), std::string::npos) << body;
-    EXPECT_NE(body.find("timestamp=2026-11-14T18%3A37%3A00.000Z"), std::string::npos) << body;
+    EXPECT_NE(body.find("timestamp=" + yesterday + "T18%3A37%3A00.000Z"), std::string::npos)
+        << body;
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("Shared 5 frame(s); 0 waiting")),
                              10000);
 
@@ -80,11 +82,21 @@ TEST_F(SharingWindow, AFollowedTimeStampedLogReachesTheServer) {
     EXPECT_EQ(server.Requests().size(), 5u);
 }
 
+// A log of last season is not shared, and the status line says why.
+TEST_F(SharingWindow, AFollowedLogFromBeforeTheWindowIsNotShared) {
+    LocalHttpServer server;
+    Open(server.Url());
+    Follow(testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(60)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        Status().contains(QStringLiteral("5 received more than 30 days ago not shared")), 10000);
+    EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(SharingWindow, TheWindowWorksOnWhileTheServerHangs) {
     LocalHttpServer server;
     server.Hang();
     Open(server.Url());
-    Follow(testing_support::kDailyLog);
+    Follow(testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(1)));
     QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), std::size_t{1}, 20000);
 
     // The request hangs in the sender's thread; the window decodes what is typed meanwhile.
@@ -101,15 +113,16 @@ TEST_F(SharingWindow, TheWindowWorksOnWhileTheServerHangs) {
     form.reset();
 }
 
-// A recording whose header says when it started (18:37:00) dates its frames, which are
-// shared.
+// A recording whose header says when it started (yesterday, 18:37:00) dates its frames,
+// which are shared.
 TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
     LocalHttpServer server;
     Open(server.Url());
     const SynthesizedPass pass = testing_support::ShortPass();
     const QString path = folder.filePath(QStringLiteral("pass.wav"));
+    const std::string yesterday = testing_support::UtcDateDaysAgo(1);
     testing_support::WriteBroadcastWav(path.toStdString(), pass.samples,
-                                       testing_support::kShortPassRate, "2026-11-14", "18:37:00");
+                                       testing_support::kShortPassRate, yesterday, "18:37:00");
 
     fileDialogs.answers.push_back(path);
     form->findChild<QAction*>(QStringLiteral("MenuFileOpenRecording"))->trigger();
@@ -118,7 +131,7 @@ TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
     form->findChild<FrameShareController*>()->Look();
     QTRY_COMPARE_WITH_TIMEOUT(server.Requests().size(), pass.frames.size(), 20000);
     for (const auto& request : server.Requests()) {
-        EXPECT_NE(request.body.find("timestamp=2026-11-14T18%3A3"), std::string::npos)
+        EXPECT_NE(request.body.find("timestamp=" + yesterday + "T18%3A3"), std::string::npos)
             << request.body;
     }
 }
