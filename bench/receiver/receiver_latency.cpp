@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "quality_table.h"
@@ -42,8 +43,9 @@ struct ShownFrame {
     double latency;
 };
 
-std::vector<ShownFrame> ListenTo(const std::vector<float>& samples, double rate) {
-    Receiver receiver(rate, Latency::Live);
+std::vector<ShownFrame> ListenTo(const std::vector<float>& samples, double rate,
+                                 std::string_view expected_header) {
+    Receiver receiver(rate, Latency::Live, expected_header);
     const auto block = static_cast<std::size_t>(rate * kBlockSeconds);
     std::vector<ShownFrame> frames;
     for (std::size_t at = 0; at < samples.size(); at += block) {
@@ -79,12 +81,13 @@ PassSettings PassFor(const Row& row, std::uint64_t seed) {
     return settings;
 }
 
-RowResult RunRow(const Row& row, int passes) {
+RowResult RunRow(const Row& row, int passes, std::string_view expected_header) {
     RowResult result;
     for (int pass_index = 0; pass_index < passes; ++pass_index) {
         const PassSettings settings = PassFor(row, 900 + static_cast<std::uint64_t>(pass_index));
         const SynthesizedPass pass = SynthesizePass(settings);
-        const std::vector<ShownFrame> shown = ListenTo(pass.samples, settings.sample_rate);
+        const std::vector<ShownFrame> shown =
+            ListenTo(pass.samples, settings.sample_rate, expected_header);
         std::vector<std::string> texts;
         for (const ShownFrame& frame : shown) {
             texts.push_back(frame.text);
@@ -112,20 +115,25 @@ int main(int argc, char** argv) {
         {"20 WPM, -4 dB", 20, -4, false},          {"20 WPM, +6 dB impaired", 20, 6, true},
         {"25 WPM, +10 dB impaired", 25, 10, true},
     };
-    std::printf(
-        "Listening live, 20 ms blocks, %d passes of 10 frames per row; seconds from a "
-        "frame's last key-up to its coming out (target <= 1 s)\n",
-        passes);
-    std::printf(
-        "| pass | exact | shown | first frame (worst) | worst | later than 1 s |\n"
-        "|---|---:|---:|---:|---:|---:|\n");
-    for (const selvano::Row& row : rows) {
-        const selvano::RowResult result = selvano::RunRow(row, passes);
-        const double first =
-            result.first.empty() ? 0 : *std::max_element(result.first.begin(), result.first.end());
-        std::printf("| %s | %d/%d | %d | %.2f | %.2f | %d |\n", row.name, result.exact, result.sent,
-                    result.shown, first, result.worst, result.late);
-        std::fflush(stdout);
+    for (const std::string_view expected : {std::string_view(), std::string_view("SEL")}) {
+        std::printf(
+            "\nListening live, 20 ms blocks, %d passes of 10 frames per row, %s; seconds "
+            "from a frame's last key-up to its coming out (target <= 1 s)\n",
+            passes,
+            expected.empty() ? "the header learned from the pass"
+                             : "the header remembered from an earlier pass");
+        std::printf(
+            "| pass | exact | shown | first frame (worst) | worst | later than 1 s |\n"
+            "|---|---:|---:|---:|---:|---:|\n");
+        for (const selvano::Row& row : rows) {
+            const selvano::RowResult result = selvano::RunRow(row, passes, expected);
+            const double first = result.first.empty()
+                                     ? 0
+                                     : *std::max_element(result.first.begin(), result.first.end());
+            std::printf("| %s | %d/%d | %d | %.2f | %.2f | %d |\n", row.name, result.exact,
+                        result.sent, result.shown, first, result.worst, result.late);
+            std::fflush(stdout);
+        }
     }
     return 0;
 }

@@ -6,10 +6,10 @@
 
 namespace selvano {
 
-LiveHearing::LiveHearing(double sample_rate, SampleLayout layout)
+LiveHearing::LiveHearing(double sample_rate, SampleLayout layout, std::string_view expected_header)
     : rate_(sample_rate),
       layout_(layout),
-      receiver_(sample_rate, Latency::Live),
+      receiver_(sample_rate, Latency::Live, expected_header),
       monitor_(sample_rate) {}
 
 void LiveHearing::Hear(std::span<const std::byte> bytes, ReceptionTime now) {

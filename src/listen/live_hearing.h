@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "listen/input_monitor.h"
@@ -22,7 +24,8 @@ struct HeardLine {
 
 class LiveHearing {
   public:
-    LiveHearing(double sample_rate, SampleLayout layout);
+    // expected_header: the frame header heard on earlier passes, if any (see Receiver).
+    LiveHearing(double sample_rate, SampleLayout layout, std::string_view expected_header = {});
 
     // Hears the bytes the sound card delivered, the last of them recorded at now.
     void Hear(std::span<const std::byte> bytes, ReceptionTime now);
@@ -32,6 +35,10 @@ class LiveHearing {
 
     double HeardSeconds() const { return static_cast<double>(heard_) / rate_; }
     double ToneHz() const { return receiver_.ToneHz(); }
+    // The frame header once frames of this pass have taught or confirmed it; empty before.
+    std::string LearnedHeader() const {
+        return receiver_.HeaderLearned() ? receiver_.Header() : std::string();
+    }
     InputMonitor& Monitor() { return monitor_; }
 
   private:

@@ -35,6 +35,10 @@ constexpr int kUnheardCharacters = 5;
 constexpr double kShortestFrameUnits = 90;
 // Words this close together (in dots) may be one frame split by a fade.
 constexpr double kFadeGapUnits = 40;
+// A frame may also start after a key-up this long (in dots; a character gap is 3) within
+// this reach of its word's start (about three characters).
+constexpr double kLaterStartGapUnits = 2.5;
+constexpr double kLaterStartReachUnits = 30;
 // Free-text characters scoring less than this are noise, not text.
 constexpr double kTextCharacterScore = 2;
 // A word's end is ripe for an early frame once this much key-up after it has been heard
@@ -43,6 +47,12 @@ constexpr double kRipeUnits = 5;
 // Before the header is known, a frame comes out early only when each of its characters is
 // at least this likely among those its position allows.
 constexpr float kSureConfidence = 0.9F;
+// Frames differ in length by their characters; one is rarely shorter than this share of
+// another.
+constexpr double kFullFrameShare = 0.8;
+// Words long enough for a frame, decoded as text, after which an expected header that found
+// no frame is given up.
+constexpr int kExpectedHeaderMisses = 3;
 // Evidence kept before the oldest word still undecided (in dots): the searches from a word
 // look a dot or two before its start.
 constexpr double kKeptBeforeWordUnits = 4;
@@ -71,14 +81,23 @@ float ReceivedLine::LowestConfidence() const {
     return confidence.empty() ? 0 : *std::min_element(confidence.begin(), confidence.end());
 }
 
-Receiver::Receiver(double sample_rate, Latency latency)
+Receiver::Receiver(double sample_rate, Latency latency, std::string_view expected_header)
     : latency_(latency),
       decimator_(sample_rate),
       follower_(decimator_.OutputRate()),
       probes_{Probe{SoftKeying(8), {}, 0}, Probe{SoftKeying(12), {}, 0},
               Probe{SoftKeying(18), {}, 0}, Probe{SoftKeying(26), {}, 0}},
       open_positions_(FramePositions("")),
-      free_alphabet_(ShapesOf(kFreeTextAlphabet)) {}
+      free_alphabet_(ShapesOf(kFreeTextAlphabet)) {
+    if (expected_header.size() == HeaderLength() &&
+        std::all_of(expected_header.begin(), expected_header.end(),
+                    [](char c) { return kFreeTextAlphabet.find(c) != std::string_view::npos; })) {
+        header_ = expected_header;
+        header_known_ = true;
+        header_expected_ = true;
+        positions_ = FramePositions(header_);
+    }
+}
 
 double Receiver::Wpm() const {
     return unit_ ? 1.2 / Seconds(*unit_) : 0;
@@ -196,20 +215,29 @@ void Receiver::FindWords() {
             if (!in_word_) {
                 in_word_ = true;
                 word_start_ = k;
+            } else if (k - last_mark_ >= kLaterStartGapUnits * unit &&
+                       k - word_start_ <= kLaterStartReachUnits * unit) {
+                // Noise keyed just before a frame joins its word: the frame may also start
+                // after one of the first key-ups as long as a character gap.
+                word_starts_.push_back(k);
             }
             last_mark_ = k;
         } else if (in_word_ && k - last_mark_ >= kWordEndUnits * unit) {
-            words_.emplace_back(word_start_, last_mark_);
-            ++words_closed_;
-            in_word_ = false;
+            CloseWord();
         }
     }
     if (finished_ && in_word_) {
-        words_.emplace_back(word_start_, last_mark_);
-        ++words_closed_;
-        in_word_ = false;
+        CloseWord();
     }
     Ripen();
+}
+
+void Receiver::CloseWord() {
+    Word& word = words_.emplace_back(word_start_, last_mark_);
+    word.later_starts = std::move(word_starts_);
+    word_starts_.clear();
+    ++words_closed_;
+    in_word_ = false;
 }
 
 void Receiver::Ripen() {
@@ -256,21 +284,41 @@ void Receiver::Search(Word& word, std::span<const double> ends) {
     if (ends.empty() || !RoomForFrame(word)) {
         return;
     }
+    SearchFrom(word, word.start, ends);
+    // Only once the header is known: before, a frame laid from a later start a character
+    // or two into the one keyed, with noise after it as its last characters, can sound
+    // better than the frame itself.
+    if (header_known_) {
+        for (double start : word.later_starts) {
+            SearchFrom(word, start, ends);
+        }
+    }
+    if (word.quality < kLeastQuality) {
+        word.frame = {};
+    }
+}
+
+void Receiver::SearchFrom(Word& word, double start, std::span<const double> ends) {
     const KeyingEvidence evidence = Evidence();
     // Where the header is known, a word that does not start with it is no frame: a cheap
     // look at the header alone spares the search of the whole frame.
     if (header_known_) {
         const std::span<const std::vector<MorseShape>> header(positions_.data(), header_.size());
-        const std::vector<HeardSequence> heads =
-            search_->Frame(evidence, header, word.start, Heard());
+        const std::vector<HeardSequence> heads = search_->Frame(evidence, header, start, Heard());
         if (heads.empty() ||
             !std::all_of(heads.front().characters.begin(), heads.front().characters.end(),
                          [](const HeardCharacter& c) { return c.score > 0; })) {
             return;
         }
+        // Any keying sounds better than silence: a header only expected must also be what
+        // is heard there without it.
+        if (header_expected_ &&
+            search_->FreeText(evidence, free_alphabet_, start, heads.front().characters.back().end)
+                    .Text() != header_) {
+            return;
+        }
     }
-    std::vector<HeardSequence> frames =
-        search_->Frame(evidence, Positions(), word.start, Heard(), ends);
+    std::vector<HeardSequence> frames = search_->Frame(evidence, Positions(), start, Heard(), ends);
     frame_ends_.clear();
     for (const HeardSequence& frame : frames) {
         frame_ends_.push_back(frame.characters.back().end);
@@ -278,7 +326,7 @@ void Receiver::Search(Word& word, std::span<const double> ends) {
     // Free text over the same stretch explains any keying at least as well as a frame;
     // the grammar costs a frame little only where it is laid on a frame exactly.
     const std::vector<double> free =
-        search_->FreeTextScores(evidence, free_alphabet_, word.start, frame_ends_);
+        search_->FreeTextScores(evidence, free_alphabet_, start, frame_ends_);
     for (std::size_t f = 0; f < frames.size(); ++f) {
         if (!Heard(frames[f]) || free[f] <= 0) {
             continue;
@@ -288,9 +336,6 @@ void Receiver::Search(Word& word, std::span<const double> ends) {
             word.quality = quality;
             word.frame = std::move(frames[f]);
         }
-    }
-    if (word.quality < kLeastQuality) {
-        word.frame = {};
     }
 }
 
@@ -403,6 +448,7 @@ bool Receiver::AdoptVotedHeader() {
     search_.emplace(*unit_);
     header_ = *header;
     header_known_ = true;
+    header_expected_ = false;
     ++header_generation_;
     positions_ = FramePositions(header_);
     return true;
@@ -434,7 +480,6 @@ bool Receiver::TakeEarlyFrame() {
     if (early_look_ == frame_ends_ripe_) {
         return false;
     }
-    early_look_ = frame_ends_ripe_;
     // The first word starting with a clear header whose frame has ended and beats every
     // complete frame overlapping it is taken. The words before it are searched first for a
     // frame ending before it (a weak one, or one split by fading); those without one are
@@ -454,10 +499,21 @@ bool Receiver::TakeEarlyFrame() {
             words_[j].generation = -1;  // a search of its own: evaluated afresh when asked
             if (words_[j].frame.found && words_[j].frame.characters.back().end < next) {
                 if (!SureEnough(words_[j].frame)) {
+                    early_look_ = frame_ends_ripe_;
                     return false;
                 }
                 i = j;
                 break;
+            }
+            // Before the header is known, a word as long as a frame may hold one behind
+            // noise keyed just ahead of it, which the header will find: it is not given up
+            // as text. (A frame cut by the start of the audio is shorter.)
+            if (!header_known_ &&
+                words_[j].end - words_[j].start >=
+                    kFullFrameShare * (words_[i].frame.characters.back().end -
+                                       words_[i].frame.characters.front().start)) {
+                early_look_ = frame_ends_ripe_;
+                return false;
             }
         }
         for (; i > 0; --i) {
@@ -466,35 +522,52 @@ bool Receiver::TakeEarlyFrame() {
         TakeFrame();
         return true;
     }
+    early_look_ = frame_ends_ripe_;
     return false;
 }
 
-bool Receiver::SureEnough(const HeardSequence& frame) const {
+bool Receiver::SureEnough(const HeardSequence& frame) {
     // Before the header is known nothing but the grammar of the fields checks a frame, and
-    // a frame taken teaches the header: only one heard clearly throughout is taken before
-    // the audio after it is in.
+    // a frame taken teaches the header: only one heard clearly throughout, and heard as as
+    // many characters without the grammar (not noise ahead of it squeezed into its
+    // characters), is taken before the audio after it is in.
     if (header_known_) {
         return true;
     }
-    return std::all_of(frame.characters.begin(), frame.characters.end(),
-                       [](const HeardCharacter& c) { return c.confidence >= kSureConfidence; });
+    if (!std::all_of(frame.characters.begin(), frame.characters.end(),
+                     [](const HeardCharacter& c) { return c.confidence >= kSureConfidence; })) {
+        return false;
+    }
+    const HeardSequence free = search_->FreeText(
+        Evidence(), free_alphabet_, frame.characters.front().start, frame.characters.back().end);
+    return free.characters.size() == frame.characters.size();
 }
 
 bool Receiver::StartsWithClearHeader(Word& word) {
     if (word.header_generation != header_generation_) {
         word.header_generation = header_generation_;
         const std::span<const std::vector<MorseShape>> header(Positions().data(), HeaderLength());
-        const std::vector<HeardSequence> heads =
-            search_->Frame(Evidence(), header, word.start, Heard());
-        word.header_score = heads.empty() ? 0 : heads.front().score;
+        const auto score_from = [&](double start) {
+            const std::vector<HeardSequence> heads =
+                search_->Frame(Evidence(), header, start, Heard());
+            word.header_score =
+                std::max(word.header_score, heads.empty() ? 0 : heads.front().score);
+        };
+        word.header_score = 0;
+        score_from(word.start);
+        if (header_known_) {
+            for (double start : word.later_starts) {
+                score_from(start);
+            }
+        }
     }
     return word.header_score >= kFrameScorePerCharacter * static_cast<double>(HeaderLength());
 }
 
 void Receiver::TakeFrame() {
     const HeardSequence frame = words_.front().frame;
-    // Listening live, frames come out before the header is known: they teach it.
-    if (!header_known_ && !words_.front().voted) {
+    // Listening live, frames come out before the header is learned: they teach it.
+    if ((!header_known_ || header_expected_) && !words_.front().voted) {
         Vote(words_.front());
         AdoptVotedHeader();
     }
@@ -516,6 +589,15 @@ void Receiver::TakeFrame() {
 
 void Receiver::TakeText() {
     const Word word = words_.front();
+    // Words long enough for a frame that the expected header finds none in: the beacon
+    // has another header now, to be learned from its frames.
+    if (header_expected_ && HoldsFrame(word) &&
+        ++expected_header_misses_ >= kExpectedHeaderMisses) {
+        header_.clear();
+        header_known_ = false;
+        header_expected_ = false;
+        ++header_generation_;
+    }
     words_.pop_front();
     AddText(search_->FreeText(Evidence(), free_alphabet_, word.start, word.end));
 }

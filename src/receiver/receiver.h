@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "receiver/character_search.h"
@@ -48,7 +49,12 @@ enum class Latency {
 
 class Receiver {
   public:
-    explicit Receiver(double sample_rate, Latency latency = Latency::Settled);
+    // expected_header: the frame header heard on earlier passes, if any. Frames are looked
+    // for with it from the start, so the first frames of a pass come out as soon as those
+    // after it; frames heard with it confirm it, and if it finds none in the first words
+    // long enough for a frame, the header is learned from the pass as without it.
+    explicit Receiver(double sample_rate, Latency latency = Latency::Settled,
+                      std::string_view expected_header = {});
 
     // Hears the next samples (mono).
     void Push(std::span<const float> samples);
@@ -60,7 +66,9 @@ class Receiver {
     // What the receiver has found; 0 or empty until it knows.
     double ToneHz() const { return follower_.ToneHz(); }
     double Wpm() const;
+    // The frame header: expected until frames of the pass confirm it, then learned.
     const std::string& Header() const { return header_; }
+    bool HeaderLearned() const { return header_known_ && !header_expected_; }
     // Keying steps held in memory (the baseband and its evidence): bounded by the audio a
     // decision may still look back at, however long the input.
     std::size_t HeldSteps() const { return steps_.size() + sums_.size(); }
@@ -70,6 +78,7 @@ class Receiver {
         Word(double first, double last) : start(first), end(last) {}
         double start;  // steps
         double end;
+        std::vector<double> later_starts;  // where a frame may start after noise, in steps
         bool voted = false;
         // The frame found from this word's start, if one passes; for the header as it
         // was in generation, and with the audio heard then: once ripe (the word space
@@ -102,7 +111,7 @@ class Receiver {
     void DecodeWords();
     bool TakeEarlyFrame();
     bool StartsWithClearHeader(Word& word);
-    bool SureEnough(const HeardSequence& frame) const;
+    bool SureEnough(const HeardSequence& frame);
     void TakeFrame();
     void TakeText();
     void Ripen();
@@ -113,6 +122,8 @@ class Receiver {
     }
     void Evaluate(Word& word);
     void Search(Word& word, std::span<const double> ends);
+    void SearchFrom(Word& word, double start, std::span<const double> ends);
+    void CloseWord();
     bool Ripe(const Word& word) const;
     bool HoldsFrame(const Word& word) const;
     static bool Heard(const HeardSequence& frame);
@@ -153,6 +164,7 @@ class Receiver {
     bool in_word_ = false;
     double word_start_ = 0;
     double last_mark_ = 0;
+    std::vector<double> word_starts_;  // of the word being heard, after a character gap
     std::deque<Word> words_;
     std::size_t words_closed_ = 0;     // every word found so far...
     std::size_t words_ripe_ = 0;       // ...and those whose end is followed by a heard word space
@@ -163,6 +175,8 @@ class Receiver {
 
     std::string header_;
     bool header_known_ = false;
+    bool header_expected_ = false;  // header_ is the expected one, not yet confirmed
+    int expected_header_misses_ = 0;
     int header_generation_ = 0;
     HeaderVote vote_;
     double heard_units_ = 0;  // steps spanned by the frames voted so far...

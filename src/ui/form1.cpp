@@ -102,7 +102,8 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                        .menuItem = ui_->MenuFileListen,
                                        .strip = strip,
                                        .stripArea = statusBar(),
-                                       .starting = [this] { logCommands_.Follow(false); }},
+                                       .starting = [this] { logCommands_.Follow(false); },
+                                       .settings = &settings},
                                       this);
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMediaDevices>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,6 +18,12 @@
 #include "ui/status_line.h"
 
 namespace selvano {
+
+namespace {
+
+const QString kHeaderKey = QStringLiteral("Listening/frameHeader");
+
+}  // namespace
 
 ListenController::ListenController(const Controls& controls, QObject* parent)
     : QObject(parent), controls_(controls), feed_(*controls.input, *controls.position) {
@@ -91,9 +98,20 @@ void ListenController::Start(const QAudioDevice& device) {
                     StopBecause(reason);
                 }
             },
+        .headerLearned =
+            [this](const QString& header) {
+                if (controls_.settings != nullptr) {
+                    controls_.settings->setValue(kHeaderKey, header);
+                }
+            },
     };
+    // The beacon keeps its header: the one heard last time lets the first frames of this
+    // pass come out as soon as they end.
+    const QString expectedHeader = controls_.settings != nullptr
+                                       ? controls_.settings->value(kHeaderKey).toString()
+                                       : QString();
     worker_ = new QThread(this);
-    auto* listener = new SoundCardListener(device, std::move(handlers));
+    auto* listener = new SoundCardListener(device, std::move(handlers), expectedHeader);
     listener->moveToThread(worker_);
     connect(worker_, &QThread::started, listener, &SoundCardListener::Start);
     connect(worker_, &QThread::finished, listener, &QObject::deleteLater);

@@ -19,6 +19,7 @@ class QAction;
 class QMediaDevices;
 class QPlainTextEdit;
 class QScrollBar;
+class QSettings;
 class QThread;
 class QWidget;
 
@@ -40,6 +41,7 @@ class ListenController : public QObject {
         ListenStrip* strip = nullptr;
         QWidget* stripArea = nullptr;    // holds the strip; shown while listening
         std::function<void()> starting;  // listening is about to start (following stops)
+        QSettings* settings = nullptr;   // remembers the frame header from pass to pass
     };
 
     ListenController(const Controls& controls, QObject* parent);

@@ -56,8 +56,9 @@ QString ErrorText(QAudio::Error error) {
 
 }  // namespace
 
-SoundCardListener::SoundCardListener(const QAudioDevice& device, ListenerHandlers handlers)
-    : device_(device), handlers_(std::move(handlers)) {}
+SoundCardListener::SoundCardListener(const QAudioDevice& device, ListenerHandlers handlers,
+                                     QString expectedHeader)
+    : device_(device), handlers_(std::move(handlers)), expectedHeader_(std::move(expectedHeader)) {}
 
 SoundCardListener::~SoundCardListener() {
     if (source_ != nullptr) {
@@ -84,7 +85,8 @@ void SoundCardListener::Start() {
         StoppedBecause(QStringLiteral("its sample format is not one this program reads"));
         return;
     }
-    hearing_.emplace(format.sampleRate(), SampleLayout{*kind, format.channelCount()});
+    hearing_.emplace(format.sampleRate(), SampleLayout{*kind, format.channelCount()},
+                     expectedHeader_.toStdString());
 
     source_ = new QAudioSource(device_, format, this);
     source_->setBufferSize(
@@ -123,6 +125,14 @@ void SoundCardListener::Read() {
         Post([handler = handlers_.lines, lines = std::move(lines)]() mutable {
             handler(std::move(lines));
         });
+    }
+    if (!headerTold_ && handlers_.headerLearned) {
+        if (const std::string header = hearing_->LearnedHeader(); !header.empty()) {
+            headerTold_ = true;
+            Post([handler = handlers_.headerLearned, header = QString::fromStdString(header)] {
+                handler(header);
+            });
+        }
     }
 }
 

@@ -28,13 +28,17 @@ struct ListenerHandlers {
     std::function<void(double level_db, SpectrumRow row, double tone_hz)> view;
     // The input stopped by itself: why, in words for the status line.
     std::function<void(QString reason)> stopped;
+    // The frame header, once frames of the pass have taught or confirmed it.
+    std::function<void(QString header)> headerLearned;
 };
 
 class SoundCardListener : public QObject {
     Q_OBJECT
 
   public:
-    SoundCardListener(const QAudioDevice& device, ListenerHandlers handlers);
+    // expectedHeader: the frame header heard on earlier passes, or empty.
+    SoundCardListener(const QAudioDevice& device, ListenerHandlers handlers,
+                      QString expectedHeader);
     ~SoundCardListener() override;
 
     // In the worker's thread: opens the input and starts hearing it.
@@ -52,7 +56,9 @@ class SoundCardListener : public QObject {
     QAudioSource* source_ = nullptr;  // children, made in the worker's thread
     QIODevice* input_ = nullptr;
     QTimer* viewTimer_ = nullptr;
+    QString expectedHeader_;
     std::optional<LiveHearing> hearing_;
+    bool headerTold_ = false;
     std::chrono::steady_clock::time_point lastDelivery_;
     bool stopped_ = false;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string_view>
 
 #include "receiver/synth/beacon_synth.h"
 
@@ -76,8 +77,9 @@ struct TimedLine {
     double out_seconds;
 };
 
-std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rate) {
-    Receiver receiver(rate, Latency::Live);
+std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rate,
+                                   std::string_view expected_header = {}) {
+    Receiver receiver(rate, Latency::Live, expected_header);
     const auto block = static_cast<std::size_t>(rate * 0.02);
     std::vector<TimedLine> out;
     for (std::size_t at = 0; at < samples.size(); at += block) {
@@ -88,6 +90,23 @@ std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rat
         }
     }
     return out;
+}
+
+TEST(Receiver, AFrameWithAStrayDotJustAheadOfItIsFoundBehindTheDot) {
+    PassSettings settings;
+    settings.frames = 6;
+    settings.stray_dot_every = 2;
+    settings.sample_rate = 11025;
+    const SynthesizedPass pass = SynthesizePass(settings);
+    EXPECT_EQ(FrameTexts(Receive(pass.samples, settings.sample_rate)), pass.frames);
+    std::vector<std::string> live;
+    for (const TimedLine& timed : ReceiveLive(pass.samples, settings.sample_rate)) {
+        if (timed.line.is_frame) {
+            live.push_back(timed.line.text);
+        }
+    }
+    // Listening, the last frame's word space is never followed by the end of the input.
+    EXPECT_EQ(live, pass.frames);
 }
 
 TEST(Receiver, NoiseAloneGivesNoFrameInEitherLatency) {
@@ -139,6 +158,39 @@ TEST(Receiver, EveryFrameComesOutWithinASecondOfItsLastKeyUp) {
         }
         // Every frame comes out while the audio goes on, without the end of the input.
         EXPECT_EQ(frames, pass.frames);
+    }
+}
+
+TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
+    // Fading and a pass that starts inside a frame: without a header to expect, the first
+    // frames here wait until it is learned from them.
+    PassSettings settings;
+    settings.sample_rate = 11025;
+    settings.wpm = 25;
+    settings.frames = 10;
+    settings.lead_s = 2;
+    settings.call_sign_every = 5;
+    settings.seed = 902;
+    settings.start_mid_frame = true;
+    settings.impairments = {.drift_hz = 100, .qsb_depth_db = 12, .qsb_hz = 0.1, .jitter = 0.1};
+    const SynthesizedPass pass = SynthesizePass(settings);
+    struct Case {
+        std::string_view expected;
+        std::size_t first_on_time;  // frames of the pass before it, decoded late or lost
+    };
+    // A wrong one (the beacon's header changed) is given up after a few words, and the
+    // header is learned from the pass.
+    for (const Case& c : {Case{"SEL", 0}, Case{"XYZ", 4}}) {
+        SCOPED_TRACE(c.expected);
+        std::vector<std::string> on_time;
+        for (const TimedLine& timed : ReceiveLive(pass.samples, settings.sample_rate, c.expected)) {
+            if (timed.line.is_frame && timed.out_seconds - timed.line.end_seconds <= 0.8) {
+                on_time.push_back(timed.line.text);
+            }
+        }
+        const std::vector<std::string> expected(
+            pass.frames.begin() + static_cast<std::ptrdiff_t>(c.first_on_time), pass.frames.end());
+        EXPECT_EQ(on_time, expected);
     }
 }
 

@@ -129,6 +129,10 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     EXPECT_TRUE(strip->isVisible());
     EXPECT_GT(strip->RowsShown(), 10);
 
+    // The header learned is remembered for the next pass.
+    EXPECT_EQ(Form1Test::settings.value(QStringLiteral("Listening/frameHeader")).toString(),
+              QStringLiteral("SEL"));
+
     // Each frame comes out as soon as it has ended, the first ones too.
     for (const Shown& line : shown) {
         EXPECT_LE(line.heardSeconds - line.endSeconds, kLatestAudioSeconds)

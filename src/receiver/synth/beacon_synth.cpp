@@ -140,6 +140,12 @@ SynthesizedPass SynthesizePass(const PassSettings& settings) {
                 keyer.Gap(kWordGapUnits);
             }
         }
+        if (settings.stray_dot_every > 0 &&
+            n % settings.stray_dot_every ==
+                static_cast<std::size_t>(settings.stray_dot_every - 1)) {
+            keyer.Text("E");
+            keyer.Gap(kCharacterGapUnits);
+        }
         const double frame_start = keyer.Now();
         keyer.Text(lines[n]);
         if (settings.start_mid_frame && n == 0) {

@@ -28,7 +28,10 @@ struct PassSettings {
     bool start_mid_frame = false;  // the recording starts inside a frame before those
     double frame_gap_s = 0;        // silence between frames; 0: one word space
     int call_sign_every = 0;       // after every this many frames, "HK DE SELVANO2"; 0: never
-    double lead_s = 1;             // noise before the first key-down and after the last
+    // Before every this many-th frame, a stray dot a character gap ahead of it, as a click
+    // or another station sounds joined to the frame; 0: never.
+    int stray_dot_every = 0;
+    double lead_s = 1;  // noise before the first key-down and after the last
     PassImpairments impairments;
     std::uint64_t seed = 1;
 };
