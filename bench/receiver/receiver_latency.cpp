@@ -115,13 +115,17 @@ int main(int argc, char** argv) {
         {"20 WPM, -4 dB", 20, -4, false},          {"20 WPM, +6 dB impaired", 20, 6, true},
         {"25 WPM, +10 dB impaired", 25, 10, true},
     };
-    for (const std::string_view expected : {std::string_view(), std::string_view("SEL")}) {
+    // The beacon keys "SEL"; "XYZ" stands for a header remembered before the beacon changed
+    // it.
+    for (const std::string_view expected :
+         {std::string_view(), std::string_view("SEL"), std::string_view("XYZ")}) {
         std::printf(
             "\nListening live, 20 ms blocks, %d passes of 10 frames per row, %s; seconds "
             "from a frame's last key-up to its coming out (target <= 1 s)\n",
             passes,
-            expected.empty() ? "the header learned from the pass"
-                             : "the header remembered from an earlier pass");
+            expected.empty()    ? "the header learned from the pass"
+            : expected == "SEL" ? "the header remembered from an earlier pass"
+                                : "a wrong header remembered");
         std::printf(
             "| pass | exact | shown | first frame (worst) | worst | later than 1 s |\n"
             "|---|---:|---:|---:|---:|---:|\n");

@@ -50,8 +50,8 @@ constexpr float kSureConfidence = 0.9F;
 // Frames differ in length by their characters; one is rarely shorter than this share of
 // another.
 constexpr double kFullFrameShare = 0.8;
-// Words long enough for a frame, decoded as text, after which an expected header that found
-// no frame is given up.
+// Words long enough for a frame in which an expected header finds none, after which it is
+// given up.
 constexpr int kExpectedHeaderMisses = 3;
 // Evidence kept before the oldest word still undecided (in dots): the searches from a word
 // look a dot or two before its start.
@@ -467,12 +467,39 @@ void Receiver::DecodeWords() {
             Heard() - words_.front().start < StepsOf(kHeaderWaitSeconds)) {
             return;
         }
+        if (header_expected_ && !Wins(0) && HoldsFrame(words_.front())) {
+            // No word is given up as text while the header expected may be wrong: held until
+            // a frame confirms it, or until enough of them show it wrong and the header is
+            // learned from the pass after all.
+            if (ExpectedHeaderMisses() < kExpectedHeaderMisses && !finished_ &&
+                Heard() - words_.front().start < StepsOf(kHeaderWaitSeconds)) {
+                return;
+            }
+            header_.clear();
+            header_known_ = false;
+            header_expected_ = false;
+            ++header_generation_;
+            continue;
+        }
         if (Wins(0)) {
             TakeFrame();
         } else {
             TakeText();
         }
     }
+}
+
+int Receiver::ExpectedHeaderMisses() {
+    // Words long enough for a frame, with all the audio a frame from them may reach, that
+    // the expected header finds none in.
+    int misses = 0;
+    for (std::size_t i = 0; i < words_.size(); ++i) {
+        if (words_[i].start + 2 * FrameReach() > Heard()) {
+            break;
+        }
+        misses += HoldsFrame(words_[i]) && !Wins(i) ? 1 : 0;
+    }
+    return misses;
 }
 
 bool Receiver::TakeEarlyFrame() {
@@ -589,15 +616,6 @@ void Receiver::TakeFrame() {
 
 void Receiver::TakeText() {
     const Word word = words_.front();
-    // Words long enough for a frame that the expected header finds none in: the beacon
-    // has another header now, to be learned from its frames.
-    if (header_expected_ && HoldsFrame(word) &&
-        ++expected_header_misses_ >= kExpectedHeaderMisses) {
-        header_.clear();
-        header_known_ = false;
-        header_expected_ = false;
-        ++header_generation_;
-    }
     words_.pop_front();
     AddText(search_->FreeText(Evidence(), free_alphabet_, word.start, word.end));
 }

@@ -110,6 +110,7 @@ class Receiver {
     static std::size_t HeaderLength() { return static_cast<std::size_t>(FrameHeaderLength()); }
     void DecodeWords();
     bool TakeEarlyFrame();
+    int ExpectedHeaderMisses();
     bool StartsWithClearHeader(Word& word);
     bool SureEnough(const HeardSequence& frame);
     void TakeFrame();
@@ -176,7 +177,6 @@ class Receiver {
     std::string header_;
     bool header_known_ = false;
     bool header_expected_ = false;  // header_ is the expected one, not yet confirmed
-    int expected_header_misses_ = 0;
     int header_generation_ = 0;
     HeaderVote vote_;
     double heard_units_ = 0;  // steps spanned by the frames voted so far...

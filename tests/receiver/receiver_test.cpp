@@ -176,18 +176,23 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
     const SynthesizedPass pass = SynthesizePass(settings);
     struct Case {
         std::string_view expected;
-        std::size_t first_on_time;  // frames of the pass before it, decoded late or lost
+        std::size_t first_on_time;  // frames of the pass before it wait for the header
     };
-    // A wrong one (the beacon's header changed) is given up after a few words, and the
-    // header is learned from the pass.
-    for (const Case& c : {Case{"SEL", 0}, Case{"XYZ", 4}}) {
+    // A wrong one (the beacon's header changed) is given up once words long enough for a
+    // frame show it wrong, and the header is learned from the pass: no frame is lost.
+    for (const Case& c : {Case{"SEL", 0}, Case{"XYZ", 5}, Case{"", 5}}) {
         SCOPED_TRACE(c.expected);
+        std::vector<std::string> frames;
         std::vector<std::string> on_time;
         for (const TimedLine& timed : ReceiveLive(pass.samples, settings.sample_rate, c.expected)) {
-            if (timed.line.is_frame && timed.out_seconds - timed.line.end_seconds <= 0.8) {
-                on_time.push_back(timed.line.text);
+            if (timed.line.is_frame) {
+                frames.push_back(timed.line.text);
+                if (timed.out_seconds - timed.line.end_seconds <= 0.8) {
+                    on_time.push_back(timed.line.text);
+                }
             }
         }
+        EXPECT_EQ(frames, pass.frames);
         const std::vector<std::string> expected(
             pass.frames.begin() + static_cast<std::ptrdiff_t>(c.first_on_time), pass.frames.end());
         EXPECT_EQ(on_time, expected);
