@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string_view>
 
 #include "receiver/synth/beacon_synth.h"
@@ -92,6 +93,21 @@ std::vector<TimedLine> ReceiveLive(const std::vector<float>& samples, double rat
     return out;
 }
 
+// Within a second of the key-up on the air, less what a sound card's buffers take.
+constexpr double kLatestSeconds = 0.8;
+
+// The frames among lines, those that came out at most latest_seconds after they ended.
+std::vector<std::string> FrameTexts(const std::vector<TimedLine>& lines,
+                                    double latest_seconds = std::numeric_limits<double>::max()) {
+    std::vector<ReceivedLine> in_time;
+    for (const TimedLine& timed : lines) {
+        if (timed.out_seconds - timed.line.end_seconds <= latest_seconds) {
+            in_time.push_back(timed.line);
+        }
+    }
+    return FrameTexts(in_time);
+}
+
 TEST(Receiver, AFrameWithAStrayDotJustAheadOfItIsFoundBehindTheDot) {
     PassSettings settings;
     settings.frames = 6;
@@ -99,14 +115,8 @@ TEST(Receiver, AFrameWithAStrayDotJustAheadOfItIsFoundBehindTheDot) {
     settings.sample_rate = 11025;
     const SynthesizedPass pass = SynthesizePass(settings);
     EXPECT_EQ(FrameTexts(Receive(pass.samples, settings.sample_rate)), pass.frames);
-    std::vector<std::string> live;
-    for (const TimedLine& timed : ReceiveLive(pass.samples, settings.sample_rate)) {
-        if (timed.line.is_frame) {
-            live.push_back(timed.line.text);
-        }
-    }
     // Listening, the last frame's word space is never followed by the end of the input.
-    EXPECT_EQ(live, pass.frames);
+    EXPECT_EQ(FrameTexts(ReceiveLive(pass.samples, settings.sample_rate)), pass.frames);
 }
 
 TEST(Receiver, NoiseAloneGivesNoFrameInEitherLatency) {
@@ -114,14 +124,10 @@ TEST(Receiver, NoiseAloneGivesNoFrameInEitherLatency) {
     settings.seed = 11;
     const std::vector<float> noise = SynthesizeNoise(180, settings);
     EXPECT_TRUE(FrameTexts(Receive(noise, settings.sample_rate)).empty());
-    for (const TimedLine& timed : ReceiveLive(noise, settings.sample_rate)) {
-        EXPECT_FALSE(timed.line.is_frame) << timed.line.text;
-    }
+    EXPECT_TRUE(FrameTexts(ReceiveLive(noise, settings.sample_rate)).empty());
 }
 
 TEST(Receiver, EveryFrameComesOutWithinASecondOfItsLastKeyUp) {
-    // Within a second of the key-up on the air, less what a sound card's buffers take.
-    constexpr double kLatestSeconds = 0.8;
     struct Case {
         double wpm;
         int call_sign_every;
@@ -147,17 +153,10 @@ TEST(Receiver, EveryFrameComesOutWithinASecondOfItsLastKeyUp) {
         const SynthesizedPass pass = SynthesizePass(settings);
         const std::vector<TimedLine> lines = ReceiveLive(pass.samples, settings.sample_rate);
 
-        std::vector<std::string> frames;
-        for (const TimedLine& timed : lines) {
-            if (timed.line.is_frame) {
-                frames.push_back(timed.line.text);
-                // The first ones too: they come out before the header is learned from them.
-                EXPECT_LE(timed.out_seconds - timed.line.end_seconds, kLatestSeconds)
-                    << timed.line.text;
-            }
-        }
-        // Every frame comes out while the audio goes on, without the end of the input.
-        EXPECT_EQ(frames, pass.frames);
+        // Every frame comes out while the audio goes on, without the end of the input...
+        EXPECT_EQ(FrameTexts(lines), pass.frames);
+        // ...as it ends, the first ones too, before the header is learned from them.
+        EXPECT_EQ(FrameTexts(lines, kLatestSeconds), pass.frames);
     }
 }
 
@@ -182,20 +181,12 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
     // frame show it wrong, and the header is learned from the pass: no frame is lost.
     for (const Case& c : {Case{"SEL", 0}, Case{"XYZ", 5}, Case{"", 5}}) {
         SCOPED_TRACE(c.expected);
-        std::vector<std::string> frames;
-        std::vector<std::string> on_time;
-        for (const TimedLine& timed : ReceiveLive(pass.samples, settings.sample_rate, c.expected)) {
-            if (timed.line.is_frame) {
-                frames.push_back(timed.line.text);
-                if (timed.out_seconds - timed.line.end_seconds <= 0.8) {
-                    on_time.push_back(timed.line.text);
-                }
-            }
-        }
-        EXPECT_EQ(frames, pass.frames);
+        const std::vector<TimedLine> lines =
+            ReceiveLive(pass.samples, settings.sample_rate, c.expected);
+        EXPECT_EQ(FrameTexts(lines), pass.frames);
         const std::vector<std::string> expected(
             pass.frames.begin() + static_cast<std::ptrdiff_t>(c.first_on_time), pass.frames.end());
-        EXPECT_EQ(on_time, expected);
+        EXPECT_EQ(FrameTexts(lines, kLatestSeconds), expected);
     }
 }
 
