@@ -51,6 +51,14 @@ void HeaderVote::Add(const HeardSequence& frame) {
     ++frames_;
 }
 
+void HeaderVote::Add(std::string_view frame_line) {
+    HeardSequence frame;
+    for (char c : frame_line) {
+        frame.characters.push_back({.character = c, .confidence = 1});
+    }
+    Add(frame);
+}
+
 std::optional<std::string> HeaderVote::Header() const {
     if (frames_ < kFramesToAgree) {
         return std::nullopt;

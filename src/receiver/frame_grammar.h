@@ -26,6 +26,8 @@ std::vector<std::vector<MorseShape>> FramePositions(std::string_view header);
 class HeaderVote {
   public:
     void Add(const HeardSequence& frame);
+    // A frame line as text: every character sure.
+    void Add(std::string_view frame_line);
     // The header, once enough frames agree on it.
     std::optional<std::string> Header() const;
 

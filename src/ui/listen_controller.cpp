@@ -11,6 +11,7 @@
 
 #include <utility>
 
+#include "ui/expected_frame_header.h"
 #include "ui/input_device_choice.h"
 #include "ui/line_reception_times.h"
 #include "ui/listen_strip.h"
@@ -18,12 +19,6 @@
 #include "ui/status_line.h"
 
 namespace selvano {
-
-namespace {
-
-const QString kHeaderKey = QStringLiteral("Listening/frameHeader");
-
-}  // namespace
 
 ListenController::ListenController(const Controls& controls, QObject* parent)
     : QObject(parent), controls_(controls), feed_(*controls.input, *controls.position) {
@@ -101,15 +96,14 @@ void ListenController::Start(const QAudioDevice& device) {
         .headerLearned =
             [this](const QString& header) {
                 if (controls_.settings != nullptr) {
-                    controls_.settings->setValue(kHeaderKey, header);
+                    RememberFrameHeader(*controls_.settings, header);
                 }
             },
     };
-    // The beacon keeps its header: the one heard last time lets the first frames of this
-    // pass come out as soon as they end.
-    const QString expectedHeader = controls_.settings != nullptr
-                                       ? controls_.settings->value(kHeaderKey).toString()
-                                       : QString();
+    const QString expectedHeader =
+        controls_.settings != nullptr
+            ? ExpectedFrameHeader(*controls_.settings, *controls_.input->document())
+            : QString();
     worker_ = new QThread(this);
     auto* listener = new SoundCardListener(device, std::move(handlers), expectedHeader);
     listener->moveToThread(worker_);
