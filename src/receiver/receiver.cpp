@@ -555,8 +555,8 @@ bool Receiver::TakeEarlyFrame() {
 
 bool Receiver::SureEnough(const HeardSequence& frame) {
     // Before the header is known nothing but the grammar of the fields checks a frame, and
-    // a frame taken teaches the header: only one heard clearly throughout, and heard as as
-    // many characters without the grammar (not noise ahead of it squeezed into its
+    // a frame taken teaches the header: only one heard clearly throughout, whose keying
+    // holds as many characters without the grammar (no noise ahead of it squeezed into its
     // characters), is taken before the audio after it is in.
     if (header_known_) {
         return true;
