@@ -19,6 +19,7 @@
 #include "form1_fixture.h"
 #include "pulse_server.h"
 #include "receiver/synth/beacon_synth.h"
+#include "records/reception_time.h"
 #include "ui/line_reception_times.h"
 #include "ui/listen_controller.h"
 #include "ui/listen_strip.h"
@@ -34,6 +35,7 @@ struct Shown {
     QString text;
     double endSeconds;
     double heardSeconds;
+    ReceptionTime shownAt;  // wall clock
 };
 
 // Runs the event loop until done() holds or the time is up.
@@ -98,7 +100,7 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     QObject::connect(listening, &ListenController::LineShown,
                      [&](const QString& text, bool isFrame, double end, double heard) {
                          if (isFrame) {
-                             shown.push_back({text, end, heard});
+                             shown.push_back({text, end, heard, ReceptionTimeNow()});
                          }
                      });
     listening->Start(*monitor);
@@ -133,12 +135,19 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
     EXPECT_EQ(Form1Test::settings.value(QStringLiteral("Listening/frameHeader")).toString(),
               QStringLiteral("SEL"));
 
-    // Each frame comes out as soon as it has ended, the first ones too.
+    // Each frame comes out as soon as it has ended, the first ones too. The wall clock
+    // (from when the sound card recorded its last key-up to the box showing it) is told,
+    // not tested: a loaded machine delays it.
     for (const Shown& line : shown) {
         EXPECT_LE(line.heardSeconds - line.endSeconds, kLatestAudioSeconds)
             << line.text.toStdString();
-        std::printf("frame shown %.2f s after its end in the audio\n",
-                    line.heardSeconds - line.endSeconds);
+        const auto at = lines.indexOf(line.text);
+        const std::optional<ReceptionTime> ended =
+            at < 0 ? std::nullopt
+                   : ReceptionTimeOf(Text8()->document()->findBlockByNumber(static_cast<int>(at)));
+        std::printf("frame shown %.2f s after its end in the audio, %.2f s on the wall clock\n",
+                    line.heardSeconds - line.endSeconds,
+                    ended ? static_cast<double>((line.shownAt - *ended).count()) / 1000 : -1.0);
     }
 
     // A sound input that goes away stops the listening, and the status line says so.
