@@ -9,6 +9,7 @@
 
 #include "decoder/frame_format.h"
 #include "records/frame_writer.h"
+#include "records/plain_row_head.h"
 
 namespace selvano {
 
@@ -26,7 +27,7 @@ class PlainFrameRows {
     static bool Takes(std::string_view line);
 
     // Writes the row of frame `frame`, the plain line `raw` at line `line` of `file`, and
-    // carries the thermistor resistance as the decoder does.
+    // carries the thermistor resistance as the decoder does. raw must be a line Takes takes.
     void Append(std::string& out, std::string_view file, std::uint64_t line, std::uint64_t frame,
                 std::string_view raw, double& thermistorOhms);
 
@@ -65,17 +66,29 @@ class PlainFrameRows {
         std::array<Cell, 2> text;
     };
 
+    // A tail's place in tailText_.
+    struct Tail {
+        std::size_t at = 0;
+        std::size_t length = 0;
+    };
+
+    // Writes the time cell of the reading at p; returns the end.
+    char* PutTime(char* p, std::uint32_t key, bool suspect);
     // The temperature cell of a reading that gives no resistance of its own.
     const Cell& TemperatureFromCarried(std::uint32_t key, double ohms, bool suspect);
 
     FrameWriter& writer_;
+    PlainRowHead head_;
     std::vector<FieldCells> cells_;
     std::array<std::array<NumberCell, kLongestWhole + 1>, 2> timeCells_;
     const FrameField* timeField_ = nullptr;
-    std::array<std::string, 1u << kChannelCount> tails_;  // by suspect mask
+    std::array<Tail, 1u << kChannelCount> tails_;  // by suspect mask
+    std::string tailText_;  // the tails one after another, then Cell::kCopied bytes to spare
     std::array<double, 256> ohmsAfter_{};  // the resistance each temperature reading carries on
     std::array<bool, 256> setsOhms_{};
     CarriedTemperature carried_;
+    std::size_t bodyRoom_ = 0;  // room for the longest row without its head
+    std::string row_;           // where a row is put together
 };
 
 }  // namespace selvano
