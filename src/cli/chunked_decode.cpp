@@ -8,11 +8,12 @@ namespace selvano::cli {
 
 namespace {
 
-// Input bytes per chunk: enough to make handing a chunk over cheap, few enough that the
-// rows of the chunks in flight stay a few megabytes however long the input's name, which
-// every row repeats.
+// Input bytes per chunk: enough to make handing a chunk over cheap, few enough that a
+// chunk's rows stay a megabyte or two however long the input's name, which every row
+// repeats. Rows that stay in the cache of the core writing them are written much faster,
+// and the buffers of the chunks in flight are soon made, at a page fault per page.
 std::size_t ChunkBytes(std::string_view name) {
-    constexpr std::size_t kRowsText = std::size_t{8} << 20;
+    constexpr std::size_t kRowsText = std::size_t{2} << 20;
     constexpr std::size_t kShortestFrameLine = 26;  // 25 characters and the LF
     const std::size_t longestRow = 640 + 6 * name.size();
     return std::clamp(kRowsText / longestRow * kShortestFrameLine, std::size_t{4} << 10,

@@ -136,6 +136,18 @@ constexpr std::uint64_t PlainBytes(std::uint64_t word) {
     return digits | letters;
 }
 
+// The length of value's decimal text, its sign included.
+std::size_t DecimalLength(std::int32_t value) {
+    const std::uint32_t magnitude =
+        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+    std::size_t length = value < 0 ? 2 : 1;
+    for (const std::uint32_t power :
+         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
+        length += magnitude >= power ? 1 : 0;
+    }
+    return length;
+}
+
 std::uint64_t EightBytes(const char* text) {
     std::uint64_t word;
     std::memcpy(&word, text, sizeof word);
@@ -214,15 +226,13 @@ bool PlainFrameRows::Takes(std::string_view line) {
         return false;
     }
     const char* text = line.data();
-    const std::uint64_t words[] = {EightBytes(text), EightBytes(text + 8), EightBytes(text + 16),
-                                   EightBytes(text + 17)};
-    std::uint64_t any = 0;
-    std::uint64_t plain = kHighBits;
-    for (const std::uint64_t word : words) {
-        any |= word;
-        plain &= PlainBytes(word);
-    }
-    return (any & kHighBits) == 0 && plain == kHighBits;
+    const std::uint64_t first = EightBytes(text);
+    const std::uint64_t second = EightBytes(text + 8);
+    const std::uint64_t third = EightBytes(text + 16);
+    const std::uint64_t last = EightBytes(text + 17);
+    const std::uint64_t plain =
+        PlainBytes(first) & PlainBytes(second) & PlainBytes(third) & PlainBytes(last);
+    return ((first | second | third | last) & kHighBits) == 0 && plain == kHighBits;
 }
 
 void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64_t line,
@@ -268,17 +278,15 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
 char* PlainFrameRows::PutTime(char* p, std::uint32_t key, bool suspect) {
     // Only the time has more than two characters: a whole number in 32 bits.
     const auto value = static_cast<std::int32_t>(key);
-    char digits[16];
-    const auto size =
-        static_cast<std::size_t>(std::to_chars(digits, digits + kLongestWhole, value).ptr - digits);
-    const NumberCell& around = timeCells_[suspect][size];
+    const NumberCell& around = timeCells_[suspect][DecimalLength(value)];
     if (!around.known) {
         const Cell written(WrittenCell(writer_, *timeField_, static_cast<double>(value), suspect));
         return PutPiece(p, written.text.data(), written.length, Cell::kCopied);
     }
+    // The digits go straight to their place: read back from a buffer right after being
+    // written there, they would wait for the writes to land.
     p = PutPiece(p, around.before.text.data(), around.before.length, Cell::kCopied);
-    std::memcpy(p, digits, sizeof digits);
-    p += size;
+    p = std::to_chars(p, p + kLongestWhole, value).ptr;
     return PutPiece(p, around.after.text.data(), around.after.length, Cell::kCopied);
 }
 

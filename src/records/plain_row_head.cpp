@@ -57,7 +57,7 @@ bool PlainRowHead::Ready(std::string_view file, std::uint64_t line, std::uint64_
     return usable_;
 }
 
-char* PlainRowHead::Put(char* p, std::string_view raw) const {
+char* PlainRowHead::Put(char* p, std::string_view raw) {
     std::memcpy(p, text_.data(), kCopied);
     if (length_ > kCopied) {
         std::memcpy(p + kCopied, text_.data() + kCopied, length_ - kCopied);
@@ -65,26 +65,30 @@ char* PlainRowHead::Put(char* p, std::string_view raw) const {
     if (rawAt_ != std::string::npos) {
         std::memcpy(p + rawAt_, raw.data(), static_cast<std::size_t>(kFrameLineLength));
     }
+    // Counted on now, the digits have long landed when the next row's copy reads them; the
+    // copy would otherwise wait for the writes of a count right before it.
+    CountOn(line_);
+    CountOn(frame_);
     return p + length_;
+}
+
+void PlainRowHead::CountOn(Number& number) {
+    if (number.at != std::string::npos &&
+        IncrementDecimal(std::span(text_.data() + number.at, number.digits))) {
+        ++number.value;
+    }
 }
 
 bool PlainRowHead::MoveTo(Number& number, std::uint64_t value) {
     if (value == number.value) {
         return true;
     }
-    if (number.at == std::string::npos) {  // only the length of its text matters
-        const bool sameLength = Digits(value).size() == number.digits;
-        number.value = value;
-        return sameLength;
+    const std::string text = Digits(value);
+    if (text.size() != number.digits) {
+        return false;
     }
-    const std::span<char> digits(text_.data() + number.at, number.digits);
-    if (value != number.value + 1 || !IncrementDecimal(digits)) {
-        char text[20];
-        const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-        if (static_cast<std::size_t>(end - text) != number.digits) {
-            return false;
-        }
-        std::copy(static_cast<const char*>(text), end, digits.begin());
+    if (number.at != std::string::npos) {
+        text.copy(text_.data() + number.at, text.size());
     }
     number.value = value;
     return true;

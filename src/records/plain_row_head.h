@@ -12,9 +12,9 @@ namespace selvano {
 // The head of the rows of plain frame lines (file, line number, frame number, the line
 // itself) as the writer writes it. For one input and one length of the two numbers, the
 // writer's head is the same text around the numbers' digits and the line, so that text is
-// found once, from heads the writer writes for made-up numbers and lines. It then holds the
-// numbers of the row last readied, counted on in place, and a row's head is a copy of it
-// with the row's line put in its place.
+// found once, from heads the writer writes for made-up numbers and lines. A row's head is
+// a copy of it with the row's line put in its place; after each copy the numbers in it are
+// counted on by one in place, as the next row's mostly are.
 class PlainRowHead {
   public:
     // Put copies this many bytes at once, and needs this much room past the head.
@@ -32,7 +32,7 @@ class PlainRowHead {
 
     // Writes the readied head of the row of raw, a plain frame line, at p, which has room
     // for Length() + kCopied bytes; returns the end of the head.
-    char* Put(char* p, std::string_view raw) const;
+    char* Put(char* p, std::string_view raw);
 
   private:
     // A number of the head, and where its digits stand in text_ (npos while they are not
@@ -45,6 +45,8 @@ class PlainRowHead {
 
     // Makes number hold value, in text_ too; false when value has another number of digits.
     bool MoveTo(Number& number, std::uint64_t value);
+    // Counts number on by one in text_, where the digits suffice.
+    void CountOn(Number& number);
     void Find(std::string_view file, std::uint64_t line, std::uint64_t frame);
     std::string WrittenHead(std::string_view line, std::string_view frame,
                             std::string_view raw) const;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -131,6 +132,46 @@ TEST(PlainFrameRows, NumbersThatGainOrLoseADigitReadAsTheWritersOwn) {
             const NumberedRows rows = RowsNumbered(format, names, numbers);
             EXPECT_EQ(rows.plain, rows.written);
         }
+    }
+}
+
+TEST(PlainFrameRows, TimesOfEveryLengthReadAsTheWritersOwn) {
+    // 1, 12, ..., 1234567890 and 9, 99, ..., 999999999, and as many negative ones.
+    std::vector<std::int32_t> times;
+    std::int64_t rising = 0;
+    std::int64_t nines = 0;
+    for (int digits = 1; digits <= 10; ++digits) {
+        rising = rising * 10 + digits % 10;
+        nines = nines * 10 + 9;
+        for (const std::int64_t time : {rising, nines, nines + 1, -rising, -nines}) {
+            if (time >= INT32_MIN && time <= INT32_MAX) {
+                times.push_back(static_cast<std::int32_t>(time));
+            }
+        }
+    }
+    times.push_back(INT32_MIN);
+    std::vector<std::string> lines;
+    for (const std::int32_t time : times) {
+        char hex[9];
+        std::snprintf(hex, sizeof hex, "%08X", static_cast<std::uint32_t>(time));
+        lines.push_back(FrameWith(12, hex));
+    }
+    for (const OutputFormat format : kFormats) {
+        SCOPED_TRACE(static_cast<int>(format));
+        OutputBuffer expected;
+        const auto writer = MakeFrameWriter(format, {"pass.log"});
+        LogDecoder decoder(*writer, expected);
+        const auto tableWriter = MakeFrameWriter(format, {"pass.log"});
+        PlainFrameRows rows(*tableWriter);
+        std::string written;
+        RunState state;
+        for (const std::string& line : lines) {
+            decoder.DecodeLine(line, "pass.log", state.frames + 1);
+            rows.Append(written, "pass.log", state.frames + 1, state.frames + 1, line,
+                        state.thermistorOhms);
+            ++state.frames;
+        }
+        EXPECT_EQ(written, expected.Text());
     }
 }
 
