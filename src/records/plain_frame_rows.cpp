@@ -1,6 +1,7 @@
 #include "records/plain_frame_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -136,16 +137,40 @@ constexpr std::uint64_t PlainBytes(std::uint64_t word) {
     return digits | letters;
 }
 
-// The length of value's decimal text, its sign included.
+std::uint32_t Magnitude(std::int32_t value) {
+    return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+}
+
+// The length of value's decimal text, its sign included. The bit width tells the number
+// of digits to within one (1233 / 4096 is about log10(2)); a power of ten settles it.
 std::size_t DecimalLength(std::int32_t value) {
-    const std::uint32_t magnitude =
-        value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
-    std::size_t length = value < 0 ? 2 : 1;
-    for (const std::uint32_t power :
-         {10u, 100u, 1000u, 10000u, 100000u, 1000000u, 10000000u, 100000000u, 1000000000u}) {
-        length += magnitude >= power ? 1 : 0;
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const std::uint32_t odd = Magnitude(value) | 1;  // as many digits, and never 0
+    const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
+    return estimate + (odd >= kPowersOfTen[estimate] ? 1 : 0) + (value < 0 ? 1 : 0);
+}
+
+// Writes value's decimal text, `length` characters (DecimalLength), at p.
+void PutDecimal(char* p, std::int32_t value, std::size_t length) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t magnitude = Magnitude(value);
+    if (value < 0) {
+        *p = '-';
     }
-    return length;
+    char* end = p + length;
+    for (; magnitude >= 100; magnitude /= 100) {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude >= 10) {
+        std::memcpy(end - 2, kPairs + 2 * magnitude, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + magnitude);
+    }
 }
 
 std::uint64_t EightBytes(const char* text) {
@@ -157,7 +182,7 @@ std::uint64_t EightBytes(const char* text) {
 }  // namespace
 
 PlainFrameRows::Cell::Cell(std::string_view from) {
-    if (from.size() >= text.size()) {
+    if (from.size() > text.size()) {
         throw std::length_error("a cell of " + std::to_string(from.size()) + " bytes");
     }
     from.copy(text.data(), from.size());
@@ -197,7 +222,7 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer), head_(wri
         longestTail = std::max(longestTail, tails_[mask].length);
     }
     tailText_.append(Cell::kCopied, '\0');
-    // Every cell is shorter than a Cell's text, the time's two around its digits; the last
+    // No cell is longer than a Cell's text, the time's two around its digits; the last
     // piece may copy kCopied bytes.
     bodyRoom_ =
         (kChannelCount + 1) * sizeof(Cell::text) + kLongestWhole + longestTail + Cell::kCopied;
@@ -247,9 +272,7 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
     }
     char* const start = row_.data();
     char* p = headReady ? head_.Put(start, raw) : start;
-    const auto put = [&](const Cell& cell) {
-        p = PutPiece(p, cell.text.data(), cell.length, Cell::kCopied);
-    };
+    const auto put = [&](const Cell& cell) { p = cell.Put(p); };
     std::size_t suspectMask = 0;
     ForEachFieldIndex([&](auto index) {
         constexpr const FrameField& field = kFrameFields[index];
@@ -278,16 +301,16 @@ void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64
 char* PlainFrameRows::PutTime(char* p, std::uint32_t key, bool suspect) {
     // Only the time has more than two characters: a whole number in 32 bits.
     const auto value = static_cast<std::int32_t>(key);
-    const NumberCell& around = timeCells_[suspect][DecimalLength(value)];
+    const std::size_t length = DecimalLength(value);
+    const NumberCell& around = timeCells_[suspect][length];
     if (!around.known) {
-        const Cell written(WrittenCell(writer_, *timeField_, static_cast<double>(value), suspect));
-        return PutPiece(p, written.text.data(), written.length, Cell::kCopied);
+        return Cell(WrittenCell(writer_, *timeField_, static_cast<double>(value), suspect)).Put(p);
     }
     // The digits go straight to their place: read back from a buffer right after being
     // written there, they would wait for the writes to land.
-    p = PutPiece(p, around.before.text.data(), around.before.length, Cell::kCopied);
-    p = std::to_chars(p, p + kLongestWhole, value).ptr;
-    return PutPiece(p, around.after.text.data(), around.after.length, Cell::kCopied);
+    p = around.before.Put(p);
+    PutDecimal(p, value, length);
+    return around.after.Put(p + length);
 }
 
 const PlainFrameRows::Cell& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, double ohms,

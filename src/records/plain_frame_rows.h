@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,14 +33,20 @@ class PlainFrameRows {
                 std::string_view raw, double& thermistorOhms);
 
   private:
-    // A cell's text where a fixed number of bytes is copied at once, however long the text.
-    struct Cell {
+    // A cell's text in one cache line, copied whole (a few moves) however long the text.
+    struct alignas(64) Cell {
         static constexpr std::size_t kCopied = 64;
-        std::array<char, 95> text{};
+        std::array<char, kCopied - 1> text{};
         std::uint8_t length = 0;
         Cell() = default;
         explicit Cell(std::string_view from);
+        // Writes the text at p, which has room for kCopied bytes; returns the text's end.
+        char* Put(char* p) const {
+            std::memcpy(p, this, kCopied);
+            return p + length;
+        }
     };
+    static_assert(sizeof(Cell) == Cell::kCopied);
 
     // The cells of one short field, by reading (a hexadecimal field's value, a decimal
     // field's character) and by whether the field is suspect.

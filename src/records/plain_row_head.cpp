@@ -51,7 +51,9 @@ void Replace(std::string& text, std::size_t at, std::string_view with) {
 }  // namespace
 
 bool PlainRowHead::Ready(std::string_view file, std::uint64_t line, std::uint64_t frame) {
-    if (!found_ || file != file_ || !MoveTo(line_, line) || !MoveTo(frame_, frame)) {
+    const bool counted = line == line_.value && frame == frame_.value;  // the usual row
+    if (!found_ || file != file_ ||
+        (!counted && (!MoveTo(line_, line) || !MoveTo(frame_, frame)))) {
         Find(file, line, frame);
     }
     return usable_;
