@@ -8,11 +8,14 @@ namespace selvano::cli {
 
 namespace {
 
-// Input bytes per chunk: enough to make handing a chunk over cheap, few enough that the
-// rows of the chunks in flight stay a few megabytes however long the input's name, which
-// every row repeats.
+// The most text a chunk's rows take, about: rows that stay in the cache of the core
+// writing them are written much faster, and the buffers of the chunks in flight are soon
+// made, at a page fault per page.
+constexpr std::size_t kRowsText = std::size_t{2} << 20;
+
+// Input bytes per chunk: enough to make handing a chunk over cheap, few enough that a
+// chunk's rows stay within kRowsText however long the input's name, which every row repeats.
 std::size_t ChunkBytes(std::string_view name) {
-    constexpr std::size_t kRowsText = std::size_t{8} << 20;
     constexpr std::size_t kShortestFrameLine = 26;  // 25 characters and the LF
     const std::size_t longestRow = 640 + 6 * name.size();
     return std::clamp(kRowsText / longestRow * kShortestFrameLine, std::size_t{4} << 10,
@@ -39,6 +42,8 @@ void ChunkedDecoder::Start() {
     for (unsigned i = 0; i < 2 * count; ++i) {
         jobs_.push_back(std::make_unique<Job>());
         jobs_.back()->done = true;
+        // Grown by doubling instead, the rows' buffer would fault in twice its pages.
+        jobs_.back()->output.reserve(kRowsText);
     }
     for (unsigned i = 0; i < count; ++i) {
         // The worker's tables are made in its own thread, all at once.

@@ -19,12 +19,18 @@ void AppendWholeLine(std::string& lines, std::string_view line) {
 std::uint64_t SkipWholeLines(std::string_view lines, RunState& state) {
     std::uint64_t count = 0;
     std::string normalised;
-    ForEachWholeLine(lines, [&](std::string_view line) {
-        ++count;
-        if (PlainFrameRows::Takes(line) || NormaliseFrameLine(line, normalised)) {
+    ForEachWholeLineSorted(
+        lines,
+        [&](std::string_view) {
+            ++count;
             ++state.frames;
-        }
-    });
+        },
+        [&](std::string_view line) {
+            ++count;
+            if (NormaliseFrameLine(line, normalised)) {
+                ++state.frames;
+            }
+        });
     // The resistance carried on is the one of the last frame that gives one.
     for (std::size_t end = lines.size(); end > 0;) {
         // end is one past the LF of the line; npos + 1 is 0, the first line's start.
@@ -52,15 +58,13 @@ void ChunkDecoder::Decode(std::string_view lines, std::string_view name, std::ui
     decoder_.State() = state;
     RunState& run = decoder_.State();
     std::uint64_t lineNumber = firstLine;
-    ForEachWholeLine(lines, [&](std::string_view line) {
-        if (PlainFrameRows::Takes(line)) {
-            plainRows_.Append(buffer_.Text(), name, lineNumber, ++run.frames, line,
+    ForEachWholeLineSorted(
+        lines,
+        [&](std::string_view line) {
+            plainRows_.Append(buffer_.Text(), name, lineNumber++, ++run.frames, line,
                               run.thermistorOhms);
-        } else {
-            decoder_.DecodeLine(line, name, lineNumber);
-        }
-        ++lineNumber;
-    });
+        },
+        [&](std::string_view line) { decoder_.DecodeLine(line, name, lineNumber++); });
     state = run;
     std::swap(buffer_.Text(), out);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,33 @@ void ForEachWholeLine(std::string_view lines, Visit&& visit) {
         const std::size_t end = lines.find('\n', start);
         visit(WithoutLineEnd(lines.substr(start, end - start)));
         start = end + 1;
+    }
+}
+
+// Calls plain(line) for each line of lines (as ForEachWholeLine hands them out) that
+// PlainFrameRows takes, and other(line) for every other line, in order. Most lines of a log
+// are plain frame lines, and they are told by their characters and the LF right after
+// them, without a search for their end.
+template <typename Plain, typename Other>
+void ForEachWholeLineSorted(std::string_view lines, Plain&& plain, Other&& other) {
+    constexpr auto kLength = static_cast<std::size_t>(kFrameLineLength);
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    while (p != end) {
+        if (static_cast<std::size_t>(end - p) > kLength && p[kLength] == '\n' &&
+            PlainFrameRows::Takes({p, kLength})) {
+            plain(std::string_view(p, kLength));
+            p += kLength + 1;
+            continue;
+        }
+        const auto* lf = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const std::string_view line = WithoutLineEnd({p, static_cast<std::size_t>(lf - p)});
+        if (PlainFrameRows::Takes(line)) {
+            plain(line);
+        } else {
+            other(line);
+        }
+        p = lf + 1;
     }
 }
 

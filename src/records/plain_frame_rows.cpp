@@ -1,12 +1,15 @@
 #include "records/plain_frame_rows.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <utility>
 
 #include "decoder/digits.h"
 #include "decoder/frame_line.h"
@@ -70,8 +73,27 @@ std::optional<double> Decoded(const FrameField& field, std::uint32_t key, double
     return written.test(slot) ? std::optional(record.Value[slot]) : std::nullopt;
 }
 
-bool HasTable(const FrameField& field) {
+constexpr bool HasTable(const FrameField& field) {
     return field.length <= 2;
+}
+
+// The place of a field's cells among those of the fields with tables.
+constexpr std::size_t TableIndex(std::size_t fieldIndex) {
+    std::size_t tables = 0;
+    for (std::size_t i = 0; i < fieldIndex; ++i) {
+        tables += HasTable(kFrameFields[i]) ? 1 : 0;
+    }
+    return tables;
+}
+
+// Calls visit(std::integral_constant<std::size_t, i>{}) for each field index i in order, so
+// that where a row is written each field's place, length and conversion are constants.
+template <typename Visit>
+void ForEachFieldIndex(Visit&& visit) {
+    [&]<std::size_t... kIndex>(std::index_sequence<kIndex...>) {
+        (visit(std::integral_constant<std::size_t, kIndex>{}), ...);
+    }
+    (std::make_index_sequence<kFrameFields.size()>{});
 }
 
 // The cell the writer writes for a field.
@@ -82,21 +104,92 @@ std::string WrittenCell(FrameWriter& writer, const FrameField& field, std::optio
     return cell;
 }
 
-bool IsThermistor(const FrameField& field) {
+constexpr bool IsThermistor(const FrameField& field) {
     return field.conversion == Conversion::Thermistor;
+}
+
+// Copies text of `length` bytes, which has at least `copied` bytes to read, to p, which has
+// room for them: a fixed-size copy is a few moves, and what it writes past the text is
+// overwritten by what comes next, or is past the row's end. Returns the end of the text.
+char* PutPiece(char* p, const char* text, std::size_t length, std::size_t copied) {
+    std::memcpy(p, text, copied);
+    if (length > copied) {
+        std::memcpy(p, text, length);
+    }
+    return p + length;
+}
+
+// Eight bytes at a time: the high bit of each byte of word, when every byte is below 0x80,
+// set where the byte is at least `low`. Adding 0x80 - low to a byte below 0x80 carries
+// nothing into the next one.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kHighBits = 0x8080808080808080;
+
+constexpr std::uint64_t AtLeast(std::uint64_t word, unsigned char low) {
+    return (word + (0x80 - low) * kEveryByte) & kHighBits;
+}
+
+// The high bit of each byte of word set where the byte is a digit or an upper-case letter;
+// meaningless unless every byte of word is below 0x80.
+constexpr std::uint64_t PlainBytes(std::uint64_t word) {
+    const std::uint64_t digits = AtLeast(word, '0') & ~AtLeast(word, '9' + 1);
+    const std::uint64_t letters = AtLeast(word, 'A') & ~AtLeast(word, 'Z' + 1);
+    return digits | letters;
+}
+
+std::uint32_t Magnitude(std::int32_t value) {
+    return value < 0 ? 0u - static_cast<std::uint32_t>(value) : static_cast<std::uint32_t>(value);
+}
+
+// The length of value's decimal text, its sign included. The bit width tells the number
+// of digits to within one (1233 / 4096 is about log10(2)); a power of ten settles it.
+std::size_t DecimalLength(std::int32_t value) {
+    static constexpr std::uint32_t kPowersOfTen[] = {
+        1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+    const std::uint32_t odd = Magnitude(value) | 1;  // as many digits, and never 0
+    const auto estimate = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
+    return estimate + (odd >= kPowersOfTen[estimate] ? 1 : 0) + (value < 0 ? 1 : 0);
+}
+
+// Writes value's decimal text, `length` characters (DecimalLength), at p.
+void PutDecimal(char* p, std::int32_t value, std::size_t length) {
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint32_t magnitude = Magnitude(value);
+    if (value < 0) {
+        *p = '-';
+    }
+    char* end = p + length;
+    for (; magnitude >= 100; magnitude /= 100) {
+        end -= 2;
+        std::memcpy(end, kPairs + 2 * (magnitude % 100), 2);
+    }
+    if (magnitude >= 10) {
+        std::memcpy(end - 2, kPairs + 2 * magnitude, 2);
+    } else {
+        end[-1] = static_cast<char>('0' + magnitude);
+    }
+}
+
+std::uint64_t EightBytes(const char* text) {
+    std::uint64_t word;
+    std::memcpy(&word, text, sizeof word);
+    return word;
 }
 
 }  // namespace
 
 PlainFrameRows::Cell::Cell(std::string_view from) {
-    if (from.size() >= text.size()) {
+    if (from.size() > text.size()) {
         throw std::length_error("a cell of " + std::to_string(from.size()) + " bytes");
     }
     from.copy(text.data(), from.size());
     length = static_cast<std::uint8_t>(from.size());
 }
 
-PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
+PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer), head_(writer) {
     for (const FrameField& field : kFrameFields) {
         if (!HasTable(field)) {
             timeField_ = &field;
@@ -117,13 +210,22 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
         }
     }
     FrameRecord record;
+    std::size_t longestTail = 0;
     for (std::size_t mask = 0; mask < tails_.size(); ++mask) {
         for (const FrameField& field : kFrameFields) {
             record.suspect.Mark(field.slot, (mask >> field.slot) & 1 ? SuspectReason::NotADigit
                                                                      : SuspectReason::None);
         }
-        writer.AppendTail(tails_[mask], DecodedFrame{"", 0, 0, "", record, SlotMask{}});
+        tails_[mask].at = tailText_.size();
+        writer.AppendTail(tailText_, DecodedFrame{"", 0, 0, "", record, SlotMask{}});
+        tails_[mask].length = tailText_.size() - tails_[mask].at;
+        longestTail = std::max(longestTail, tails_[mask].length);
     }
+    tailText_.append(Cell::kCopied, '\0');
+    // No cell is longer than a Cell's text, the time's two around its digits; the last
+    // piece may copy kCopied bytes.
+    bodyRoom_ =
+        (kChannelCount + 1) * sizeof(Cell::text) + kLongestWhole + longestTail + Cell::kCopied;
     // Whole numbers of every length: 1, 12, ..., 1234567890, -2147483648.
     std::int64_t probe = 1;
     for (std::size_t length = 1; length <= kLongestWhole; ++length) {
@@ -144,87 +246,71 @@ PlainFrameRows::PlainFrameRows(FrameWriter& writer) : writer_(writer) {
 }
 
 bool PlainFrameRows::Takes(std::string_view line) {
-    static constexpr auto kPlain = [] {
-        std::array<bool, 256> plain{};
-        for (int c = 0; c < 256; ++c) {
-            plain[static_cast<std::size_t>(c)] = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        }
-        return plain;
-    }();
-    return line.size() == static_cast<std::size_t>(kFrameLineLength) &&
-           std::all_of(line.begin(), line.end(),
-                       [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
+    static_assert(kFrameLineLength == 25, "the frame line is read as 8 + 8 + 8 + the last 8");
+    if (line.size() != static_cast<std::size_t>(kFrameLineLength)) {
+        return false;
+    }
+    const char* text = line.data();
+    const std::uint64_t first = EightBytes(text);
+    const std::uint64_t second = EightBytes(text + 8);
+    const std::uint64_t third = EightBytes(text + 16);
+    const std::uint64_t last = EightBytes(text + 17);
+    const std::uint64_t plain =
+        PlainBytes(first) & PlainBytes(second) & PlainBytes(third) & PlainBytes(last);
+    return ((first | second | third | last) & kHighBits) == 0 && plain == kHighBits;
 }
 
 void PlainFrameRows::Append(std::string& out, std::string_view file, std::uint64_t line,
                             std::uint64_t frame, std::string_view raw, double& thermistorOhms) {
-    writer_.AppendHead(out, file, line, frame, raw);
-    // The row's cells are found first, so that the room they take is known before writing.
-    // Each piece has at least Cell::kCopied bytes to read, whatever its length.
-    struct Piece {
-        const char* text;
-        std::size_t length;
-    };
-    std::array<Piece, kChannelCount + 2> row;
-    std::size_t pieceCount = 0;
-    std::size_t length = 0;
-    const auto take = [&](const char* text, std::size_t size) {
-        row[pieceCount++] = {text, size};
-        length += size;
-    };
-    const auto takeCell = [&](const Cell& cell) { take(cell.text.data(), cell.length); };
-    char digits[Cell::kCopied];  // the time's digits; the bytes after them are never kept
-    std::string written;         // a time cell the writer writes itself
+    const bool headReady = head_.Ready(file, line, frame);
+    if (!headReady) {
+        writer_.AppendHead(out, file, line, frame, raw);
+    }
+    const std::size_t room = (headReady ? head_.Length() : 0) + bodyRoom_;
+    if (row_.size() < room) {
+        row_.resize(room);
+    }
+    char* const start = row_.data();
+    char* p = headReady ? head_.Put(start, raw) : start;
+    const auto put = [&](const Cell& cell) { p = cell.Put(p); };
     std::size_t suspectMask = 0;
-    auto cells = cells_.begin();
-    for (const FrameField& field : kFrameFields) {
-        const std::string_view text = raw.substr(static_cast<std::size_t>(field.first - 1),
-                                                 static_cast<std::size_t>(field.length));
-        const Reading reading = Read(text, field);
+    ForEachFieldIndex([&](auto index) {
+        constexpr const FrameField& field = kFrameFields[index];
+        // raw holds the whole frame line: no field reaches past it.
+        const Reading reading = Read({raw.data() + field.first - 1, field.length}, field);
         suspectMask |= static_cast<std::size_t>(reading.suspect) << field.slot;
-        if (!HasTable(field)) {
-            // Only the time has more than two characters: a whole number in 32 bits.
-            const auto value = static_cast<std::int32_t>(reading.key);
-            const auto size = static_cast<std::size_t>(
-                std::to_chars(digits, digits + kLongestWhole, value).ptr - digits);
-            const NumberCell& around = timeCells_[reading.suspect][size];
-            if (around.known) {
-                takeCell(around.before);
-                take(digits, size);
-                takeCell(around.after);
-            } else {
-                written = WrittenCell(writer_, field, static_cast<double>(value), reading.suspect);
-                const std::size_t writtenSize = written.size();
-                written.resize(std::max(writtenSize, Cell::kCopied));
-                take(written.data(), writtenSize);
-            }
-            continue;
-        }
-        const FieldCells& table = *cells++;
-        if (IsThermistor(field)) {
-            if (setsOhms_[reading.key]) {
+        if constexpr (!HasTable(field)) {
+            p = PutTime(p, reading.key, reading.suspect);
+        } else {
+            const FieldCells& table = cells_[TableIndex(index)];
+            if constexpr (IsThermistor(field)) {
+                if (!setsOhms_[reading.key]) {
+                    put(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
+                    return;
+                }
                 thermistorOhms = ohmsAfter_[reading.key];
-            } else {
-                takeCell(TemperatureFromCarried(reading.key, thermistorOhms, reading.suspect));
-                continue;
             }
+            put(table.text[reading.suspect][reading.key]);
         }
-        takeCell(table.text[reading.suspect][reading.key]);
+    });
+    const Tail& tail = tails_[suspectMask];
+    p = PutPiece(p, tailText_.data() + tail.at, tail.length, Cell::kCopied);
+    out.append(start, static_cast<std::size_t>(p - start));
+}
+
+char* PlainFrameRows::PutTime(char* p, std::uint32_t key, bool suspect) {
+    // Only the time has more than two characters: a whole number in 32 bits.
+    const auto value = static_cast<std::int32_t>(key);
+    const std::size_t length = DecimalLength(value);
+    const NumberCell& around = timeCells_[suspect][length];
+    if (!around.known) {
+        return Cell(WrittenCell(writer_, *timeField_, static_cast<double>(value), suspect)).Put(p);
     }
-    const std::string& tail = tails_[suspectMask];
-    RowSpace space(out, length + Cell::kCopied + tail.size());
-    char* p = space.Begin();
-    for (std::size_t i = 0; i < pieceCount; ++i) {
-        // A fixed-size copy is a few moves; what it writes past the piece is overwritten by
-        // the next one, or dropped by Finish.
-        std::memcpy(p, row[i].text, Cell::kCopied);
-        if (row[i].length > Cell::kCopied) {
-            std::memcpy(p, row[i].text, row[i].length);
-        }
-        p += row[i].length;
-    }
-    p = std::copy(tail.begin(), tail.end(), p);
-    space.Finish(p);
+    // The digits go straight to their place: read back from a buffer right after being
+    // written there, they would wait for the writes to land.
+    p = around.before.Put(p);
+    PutDecimal(p, value, length);
+    return around.after.Put(p + length);
 }
 
 const PlainFrameRows::Cell& PlainFrameRows::TemperatureFromCarried(std::uint32_t key, double ohms,
