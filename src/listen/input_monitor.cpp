@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
 namespace selvano {
 
@@ -11,14 +10,6 @@ namespace {
 constexpr double kBinHz = 5;  // the spectrum resolves about this finely
 constexpr double kLevelSliceSeconds = 0.02;
 constexpr double kSilenceDb = -120;
-
-std::size_t PowerOfTwoAtLeast(double value) {
-    std::size_t size = 1;
-    while (static_cast<double>(size) < value) {
-        size *= 2;
-    }
-    return size;
-}
 
 double Decibels(double power) {
     return power > 0 ? std::max(kSilenceDb, 10 * std::log10(power)) : kSilenceDb;
@@ -29,16 +20,12 @@ double Decibels(double power) {
 InputMonitor::InputMonitor(double sample_rate)
     : rate_(sample_rate),
       fft_(PowerOfTwoAtLeast(sample_rate / kBinHz)),
-      window_(fft_.Size()),
+      window_(HannWindow(fft_.Size())),
       recent_(fft_.Size(), 0.0F),
       spectrum_(fft_.Size()),
       slice_(std::max<std::size_t>(1, static_cast<std::size_t>(sample_rate * kLevelSliceSeconds))) {
-    const std::size_t n = fft_.Size();
-    for (std::size_t i = 0; i < n; ++i) {
-        window_[i] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                                    static_cast<double>(n)));
-        window_gain_ += window_[i];
+    for (float weight : window_) {
+        window_gain_ += weight;
     }
 }
 

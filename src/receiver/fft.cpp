@@ -1,5 +1,6 @@
 #include "receiver/fft.h"
 
+#include <cmath>
 #include <numbers>
 #include <utility>
 
@@ -40,6 +41,24 @@ void Fft::Transform(std::vector<std::complex<float>>& data) const {
             }
         }
     }
+}
+
+std::size_t PowerOfTwoAtLeast(double value) {
+    std::size_t size = 1;
+    while (static_cast<double>(size) < value) {
+        size *= 2;
+    }
+    return size;
+}
+
+std::vector<float> HannWindow(std::size_t size) {
+    std::vector<float> window(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        window[i] =
+            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
+                                                    static_cast<double>(size)));
+    }
+    return window;
 }
 
 }  // namespace selvano

@@ -23,4 +23,10 @@ class Fft {
     std::vector<std::size_t> reversed_;
 };
 
+// The smallest power of two at least value: the size of a transform fine enough.
+std::size_t PowerOfTwoAtLeast(double value);
+
+// A Hann window of size values, for spectra of a stretch cut out of a longer signal.
+std::vector<float> HannWindow(std::size_t size);
+
 }  // namespace selvano

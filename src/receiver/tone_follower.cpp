@@ -18,14 +18,6 @@ constexpr double kNoiseClearHz = 60;    // ...but not this close to it
 // A peak this far above the floor in the averaged spectrum counts as the tone.
 constexpr double kToneOverFloor = 1.6;
 
-std::size_t PowerOfTwoAtLeast(double value) {
-    std::size_t size = 1;
-    while (static_cast<double>(size) < value) {
-        size *= 2;
-    }
-    return size;
-}
-
 }  // namespace
 
 ToneFollower::ToneFollower(double sample_rate)
@@ -35,17 +27,13 @@ ToneFollower::ToneFollower(double sample_rate)
       step_seconds_(static_cast<double>(step_samples_) / sample_rate),
       fft_(PowerOfTwoAtLeast(sample_rate / kBinHz)),
       hop_(static_cast<std::size_t>(sample_rate * kHopSeconds)),
-      window_(fft_.Size()),
+      window_(HannWindow(fft_.Size())),
       recent_(fft_.Size(), 0.0F),
       spectrum_(fft_.Size()),
       power_(fft_.Size() / 2, 0.0F),
       delay_(static_cast<std::size_t>(sample_rate * kDelaySeconds), 0.0F) {
-    const std::size_t n = fft_.Size();
-    for (std::size_t i = 0; i < n; ++i) {
-        window_[i] =
-            static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * static_cast<double>(i) /
-                                                    static_cast<double>(n)));
-        window_energy_ += window_[i] * window_[i];
+    for (float weight : window_) {
+        window_energy_ += weight * weight;
     }
     const double hop_seconds = static_cast<double>(hop_) / sample_rate;
     smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kAveragingSeconds));
