@@ -25,10 +25,10 @@
 #include <vector>
 
 #include "ui/app_state.h"
-#include "ui/file_dialogs.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
-#include "ui/log_follow_controller.h"
-#include "ui/message_boxes.h"
+#include "ui/logs/log_follow_controller.h"
+#include "ui/window/message_boxes.h"
 
 namespace {
 

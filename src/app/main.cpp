@@ -5,9 +5,9 @@
 #include <QSettings>
 
 #include "ui/app_state.h"
-#include "ui/file_dialogs.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
-#include "ui/message_boxes.h"
+#include "ui/window/message_boxes.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "ui/program_pictures.h"
+#include "ui/window/program_pictures.h"
 
 namespace {
 

@@ -9,17 +9,18 @@
 
 #include "decoder/decode_text.h"
 #include "settings/settings_file.h"
-#include "ui/listen_controller.h"
-#include "ui/listen_strip.h"
-#include "ui/log_file_drop.h"
-#include "ui/message_boxes.h"
-#include "ui/position_box_fit.h"
-#include "ui/program_pictures.h"
-#include "ui/recording_opener.h"
-#include "ui/sharing_commands.h"
-#include "ui/text_box_lines.h"
-#include "ui/window_fonts.h"
-#include "ui/window_memory.h"
+#include "ui/frames/position_box_fit.h"
+#include "ui/input_box/text_box_lines.h"
+#include "ui/listen/listen_controller.h"
+#include "ui/listen/listen_strip.h"
+#include "ui/listen/recording_opener.h"
+#include "ui/logs/log_file_drop.h"
+#include "ui/share/frame_share_controller.h"
+#include "ui/share/sharing_commands.h"
+#include "ui/window/message_boxes.h"
+#include "ui/window/program_pictures.h"
+#include "ui/window/window_fonts.h"
+#include "ui/window/window_memory.h"
 #include "ui_form1.h"
 
 namespace selvano {
@@ -53,20 +54,21 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       ui_(BuildForm(this)),
       statusLine_(ui_->Label1),
       controls_(ControlsOf(*ui_)),
-      valuePanel_(state_, controls_, SystemDecimalMark()),
-      navigation_(state_, ui_->HScroll1, ui_->Text2, valuePanel_),
+      valuePanel_(state_.telemetry, controls_, SystemDecimalMark()),
+      navigation_(state_.telemetry, ui_->HScroll1, ui_->Text2, valuePanel_),
       chart_(ui_->MSChart1),
-      selection_(state_, controls_, ui_->Frame1, chart_),
+      selection_(state_.telemetry, controls_, ui_->Frame1, chart_),
       screenshotReport_(statusLine_, messageBoxes_, this),
       screenshots_(ui_->Picture2, screenshotReport_, environment.screenshots),
       title_(this),
       recentFiles_(settings, ui_->MenuFileRecent,
                    [this](const QString& path) { logCommands_.Open(path); }),
+      inputReceptions_(*ui_->Text8, *ui_->HScroll1),
       logCommands_(messageBoxes_, fileDialogs, settings,
                    {.window = this,
                     .input = ui_->Text8,
+                    .receptions = &receptions_,
                     .status = &statusLine_,
-                    .position = ui_->HScroll1,
                     .followItem = ui_->MenuFileFollow,
                     .logTaken =
                         [this](const QString& path) {
@@ -75,10 +77,10 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                         }}),
       windowMemory_(new WindowMemory(settings, this)),
       recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
-                                      {.window = this, .input = ui_->Text8}, this)),
+                                      {.window = this, .receptions = &receptions_}, this)),
       boxLines_(new LiveTextBoxLines(ui_->Text8)),
       sharing_(new SharingCommands(
-          this, ui_->Text8, &statusLine_, messageBoxes_,
+          this, &statusLine_, messageBoxes_,
           {.settingsFile = environment.user.configPath,
            .queueFolder = environment.user.dataFolder.empty()
                               ? std::filesystem::path()
@@ -96,9 +98,9 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     statusBar()->setSizeGripEnabled(false);
     statusBar()->addWidget(strip, 1);
     listening_ = new ListenController({.window = this,
-                                       .input = ui_->Text8,
+                                       .receptions = &receptions_,
+                                       .input = ui_->Text8->document(),
                                        .status = &statusLine_,
-                                       .position = ui_->HScroll1,
                                        .menuItem = ui_->MenuFileListen,
                                        .strip = strip,
                                        .stripArea = statusBar(),
@@ -106,14 +108,20 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                        .settings = &settings},
                                       this);
 
+    // What the sources receive (logs opened or followed, recordings, the sound card) goes
+    // to the log commands, which stop following when another source's text takes over, to
+    // the input box, and to sharing.
+    receptions_.Subscribe([this](const ReceivedLines& lines) { logCommands_.Received(lines); });
+    receptions_.Subscribe([this](const ReceivedLines& lines) { inputReceptions_.Take(lines); });
+    receptions_.Subscribe(
+        [this](const ReceivedLines& lines) { sharing_->Controller().Received(lines); });
+
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
     connect(this, &Form1::Decoded, this,
-            [this](int frameCount) { logCommands_.AfterDecode(frameCount); });
+            [this](int frameCount) { inputReceptions_.AfterDecode(frameCount); });
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
             [this] { recordings_->ChooseAndOpen(); });
-    connect(recordings_, &RecordingOpener::Replacing, this,
-            [this](const QString& path) { logCommands_.TextComesFrom(path); });
     connect(ui_->MenuFileFollow, &QAction::triggered, this, [this](bool checked) {
         // Following a log and listening live exclude each other.
         if (checked) {
@@ -123,8 +131,6 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     });
     connect(ui_->MenuFileListen, &QAction::triggered, this,
             [this](bool checked) { listening_->Toggle(checked); });
-    connect(this, &Form1::Decoded, this,
-            [this](int frameCount) { listening_->AfterDecode(frameCount); });
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
             [this] { logCommands_.ExportCsv(); });
     connect(ui_->MenuFileSharing, &QAction::triggered, sharing_, &SharingCommands::ChooseSettings);
@@ -210,7 +216,7 @@ void Form1::ApplyFonts() {
 
 void Form1::DecodeText() {
     const DecodeSummary summary = selvano::DecodeText(boxLines_->Lines(), state_.telemetry);
-    recordings_->MarkHeardUncertainly(state_.telemetry);
+    inputReceptions_.MarkHeardUncertainly(state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());
@@ -220,10 +226,9 @@ void Form1::DecodeText() {
 
 void Form1::ShowTruncationNote(const DecodeSummary& summary) {
     if (summary.Truncated()) {
-        statusLine_.Show(StatusLine::Writer::Decode,
-                         QStringLiteral("Only the first %1 of %2 frames are shown")
-                             .arg(FrameStore::kCapacity)
-                             .arg(summary.frameLinesFound));
+        statusLine_.Show(StatusLine::Writer::Decode, tr("Only the first %1 of %2 frames are shown")
+                                                         .arg(FrameStore::kCapacity)
+                                                         .arg(summary.frameLinesFound));
     } else {
         statusLine_.Withdraw(StatusLine::Writer::Decode);
     }

@@ -8,19 +8,21 @@
 #include <string>
 
 #include "export/qt/screenshot_exporter.h"
-#include "ui/about_window.h"
+#include "reception/reception_feed.h"
 #include "ui/app_state.h"
-#include "ui/channel_selection.h"
-#include "ui/frame_navigation.h"
-#include "ui/history_chart.h"
-#include "ui/log_commands.h"
-#include "ui/panel_controls.h"
-#include "ui/program_environment.h"
-#include "ui/recent_files.h"
-#include "ui/status_line.h"
-#include "ui/value_panel.h"
-#include "ui/window_screenshot_report.h"
-#include "ui/window_title.h"
+#include "ui/frames/channel_selection.h"
+#include "ui/frames/frame_navigation.h"
+#include "ui/frames/history_chart.h"
+#include "ui/frames/panel_controls.h"
+#include "ui/frames/value_panel.h"
+#include "ui/input_box/input_box_receptions.h"
+#include "ui/logs/log_commands.h"
+#include "ui/logs/recent_files.h"
+#include "ui/window/about_window.h"
+#include "ui/window/program_environment.h"
+#include "ui/window/status_line.h"
+#include "ui/window/window_screenshot_report.h"
+#include "ui/window/window_title.h"
 
 class QSettings;
 
@@ -88,6 +90,9 @@ class Form1 : public QMainWindow {
     ScreenshotExporter screenshots_;
     WindowTitle title_;
     RecentFiles recentFiles_;
+    // The road of received lines from their sources to the input box and to sharing.
+    ReceptionFeed receptions_;
+    InputBoxReceptions inputReceptions_;
     LogCommands logCommands_;
     WindowMemory* windowMemory_;   // a child of the window
     RecordingOpener* recordings_;  // a child of the window

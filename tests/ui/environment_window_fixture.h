@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "ui/form1.h"
-#include "ui/program_environment.h"
+#include "ui/window/program_environment.h"
 #include "window_surroundings.h"
 
 namespace selvano {

@@ -11,10 +11,10 @@
 #include <cstdio>
 
 #include "ui/app_state.h"
-#include "ui/file_dialogs.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
-#include "ui/info_window.h"
-#include "ui/message_boxes.h"
+#include "ui/window/info_window.h"
+#include "ui/window/message_boxes.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 
 #include "beacon_lines.h"
 #include "form1_fixture.h"
-#include "ui/info_window.h"
+#include "ui/window/info_window.h"
 
 namespace selvano {
 namespace {

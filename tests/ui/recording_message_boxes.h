@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "ui/message_boxes.h"
+#include "ui/window/message_boxes.h"
 
 namespace selvano {
 

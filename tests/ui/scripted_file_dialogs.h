@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "ui/file_dialogs.h"
+#include "ui/window/file_dialogs.h"
 
 namespace selvano {
 

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
 
@@ -13,7 +14,8 @@ namespace selvano {
 
 FileWriteResult WriteBitmap24(const QImage& image, const QString& path) {
     if (image.isNull()) {
-        return {false, false, QStringLiteral("The window has no area to capture.")};
+        return {false, false,
+                QCoreApplication::translate("WriteBitmap24", "The window has no area to capture.")};
     }
     // Encoded in memory first, so every byte that goes to the disk is checked there.
     QByteArray bytes;

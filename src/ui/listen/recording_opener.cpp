@@ -1,0 +1,116 @@
+#include "ui/listen/recording_opener.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProgressDialog>
+
+#include <cmath>
+
+#include "reception/reception_feed.h"
+#include "ui/listen/recording_worker.h"
+#include "ui/window/file_dialogs.h"
+#include "ui/window/message_boxes.h"
+
+namespace selvano {
+
+namespace {
+
+constexpr int kProgressSteps = 1000;
+
+}  // namespace
+
+RecordingOpener::RecordingOpener(MessageBoxes& messageBoxes, FileDialogs& fileDialogs,
+                                 const Controls& controls, QObject* parent)
+    : QObject(parent),
+      messageBoxes_(messageBoxes),
+      fileDialogs_(fileDialogs),
+      controls_(controls),
+      folder_(QDir::currentPath()) {}
+
+RecordingOpener::~RecordingOpener() = default;
+
+void RecordingOpener::ChooseAndOpen() {
+    const QString path = fileDialogs_.OpenFileName(
+        controls_.window, tr("Open recording"), folder_,
+        tr("Recordings (*.wav *.flac *.ogg *.oga *.aif *.aiff *.au *.caf *.w64);;"
+           "All files (*)"));
+    if (!path.isEmpty()) {
+        Open(path);
+    }
+}
+
+void RecordingOpener::Open(const QString& path) {
+    if (Busy()) {
+        return;  // the modal progress dialog keeps a second one from being asked for
+    }
+    folder_ = QFileInfo(path).absolutePath();
+
+    progress_ = new QProgressDialog(tr("Decoding %1...").arg(QFileInfo(path).fileName()),
+                                    tr("Cancel"), 0, kProgressSteps, controls_.window);
+    progress_->setWindowTitle(tr("Open recording"));
+    progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumDuration(0);
+    progress_->setAutoClose(false);
+    progress_->setAutoReset(false);
+    connect(this, &RecordingOpener::Progressed, progress_, &QProgressDialog::setValue);
+    connect(progress_, &QProgressDialog::canceled, this, &RecordingOpener::Cancel);
+    progress_->setValue(0);
+
+    job_ = std::make_unique<WorkerThread<RecordingWorker>>();
+    job_->Connect(&RecordingWorker::Progressed, this,
+                  [this](int permille) { emit Progressed(permille); });
+    job_->Connect(&RecordingWorker::Heard, this,
+                  [this, path](const RecordingHeard& heard) { Conclude(path, heard); });
+    job_->Call([file = QFile::encodeName(path).toStdString()](RecordingWorker& worker) {
+        worker.Hear(file);
+    });
+}
+
+void RecordingOpener::Cancel() {
+    // Whatever the worker still hears or sends is dropped with the job.
+    job_.reset();
+    CloseProgress();
+    emit Finished();
+}
+
+void RecordingOpener::CloseProgress() {
+    if (progress_ != nullptr) {
+        progress_->hide();
+        progress_->deleteLater();
+        progress_ = nullptr;
+    }
+}
+
+void RecordingOpener::Conclude(const QString& path, const RecordingHeard& heard) {
+    // The job has said all it will; it ends once this call has returned.
+    QMetaObject::invokeMethod(
+        this, [job = job_.release()] { delete job; }, Qt::QueuedConnection);
+    CloseProgress();
+    if (heard.result.end == HearingEnd::Failed) {
+        messageBoxes_.Warning(controls_.window, tr("Cannot decode the recording"),
+                              QString::fromStdString(heard.result.error) + QLatin1Char('.'));
+    } else if (heard.result.end == HearingEnd::Complete) {
+        ShowHeard(heard.lines, heard.start, path);
+    }
+    emit Finished();
+}
+
+void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
+                                std::optional<RecordingTime> start, const QString& path) {
+    ReceivedLines heard{.source = {.kind = ReceptionSourceKind::Recording,
+                                   .name = QFile::encodeName(path).toStdString()},
+                        .startsOver = true};
+    heard.lines.reserve(lines.size());
+    for (const ReceivedLine& line : lines) {
+        Reception& reception =
+            heard.lines.emplace_back(Reception{.text = line.text, .confidence = line.confidence});
+        // A recording whose start is known dates each line it heard, as the command line does.
+        if (start) {
+            reception.time = ReceptionTime(*start) +
+                             std::chrono::milliseconds(std::llround(line.start_seconds * 1000));
+        }
+    }
+    controls_.receptions->Publish(heard);
+}
+
+}  // namespace selvano
