@@ -14,7 +14,7 @@
 #include <string>
 
 #include "settings/share_settings.h"
-#include "share/share_queue.h"
+#include "share/frame_sharer.h"
 
 namespace selvano {
 
@@ -22,14 +22,6 @@ namespace selvano {
 struct SharedLine {
     QString line;
     qint64 receivedMs = 0;  // since 1970, UTC
-};
-
-// How sharing stands after a round, in frames.
-struct ShareProgress {
-    std::size_t shared = 0;   // since the start
-    std::size_t waiting = 0;  // in the queue
-    std::size_t failed = 0;   // given up, in the queue
-    std::size_t tooOld = 0;   // handed on since the start, received before the queue's window
 };
 
 class FrameShareWorker : public QObject {
@@ -53,15 +45,10 @@ class FrameShareWorker : public QObject {
   private:
     void SendRound();
 
-    ShareSettings settings_;
-    ShareQueue queue_;
-    std::string version_;
+    FrameSharer sharer_;
     std::chrono::milliseconds interval_;
     const std::atomic<bool>& closing_;
     QTimer* timer_ = nullptr;  // made in the worker's thread
-    std::size_t shared_ = 0;
-    std::size_t tooOld_ = 0;
-    QString queueProblem_;
 };
 
 }  // namespace selvano
