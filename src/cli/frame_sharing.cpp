@@ -2,9 +2,7 @@
 
 #include "settings/settings_file.h"
 #include "settings/user_folders.h"
-#include "share/http_post.h"
 #include "share/share_requests.h"
-#include "share/share_sender.h"
 
 namespace selvano::cli {
 
@@ -15,7 +13,7 @@ Expected<SharingPlaces, std::string> UserSharingPlaces() {
         return Unexpected<std::string>(
             "--share needs your home folder for its settings and queue, and HOME is not set");
     }
-    return SharingPlaces{settings->string(), *data / "share-queue"};
+    return SharingPlaces{settings->string(), ShareQueueFolder(*data)};
 }
 
 Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& settingsFile) {
@@ -41,7 +39,7 @@ Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& sett
 
 class FrameSharing::Writer : public FrameWriter {
   public:
-    Writer(FrameSharing& sharing, FrameWriter& inner) : sharing_(sharing), inner_(inner) {}
+    Writer(FrameSharer& sharer, FrameWriter& inner) : sharer_(sharer), inner_(inner) {}
     void Begin(std::string& out) override { inner_.Begin(out); }
     void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
                     std::uint64_t frame, std::string_view raw) override {
@@ -54,73 +52,26 @@ class FrameSharing::Writer : public FrameWriter {
     void AppendTail(std::string& out, const DecodedFrame& frame) override {
         inner_.AppendTail(out, frame);
         if (frame.receivedUtc) {
-            sharing_.Queue(frame);
+            const ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
+            sharer_.Queue({&received, 1});
         }
     }
 
   private:
-    FrameSharing& sharing_;
+    FrameSharer& sharer_;
     FrameWriter& inner_;
 };
 
 FrameSharing::FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
-                           std::string version)
-    : settings_(std::move(settings)),
-      queue_(queueFolder),
-      sendQueue_(queueFolder),
-      version_(std::move(version)) {}
+                           const std::string& version)
+    : sharer_(std::move(settings), queueFolder, version, "selvano-cli/" + version) {}
 
 FrameSharing::~FrameSharing() {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    if (sender_.joinable()) {
-        sender_.join();
-    }
+    StopSending();
 }
 
 std::unique_ptr<FrameWriter> FrameSharing::Wrap(FrameWriter& inner) {
-    return std::make_unique<Writer>(*this, inner);
-}
-
-void FrameSharing::Queue(const DecodedFrame& frame) {
-    const ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
-    const auto now = std::chrono::system_clock::now();
-    std::string error;
-    bool tooOld = false;
-    for (const ShareRequest& request : RequestsFor(received, settings_, version_)) {
-        const auto added = queue_.Add(request, now);
-        if (!added) {
-            error = added.error();
-        } else if (*added == AddOutcome::TooOld) {
-            tooOld = true;
-        }
-    }
-    {
-        std::lock_guard lock(mutex_);
-        if (!error.empty()) {
-            queueError_ = error;
-        }
-        tooOld_ += tooOld ? 1 : 0;
-    }
-    wake_.notify_all();
-}
-
-void FrameSharing::SendRound() {
-    const auto post = [&](const ShareRequest& request) {
-        return PostForm(request.url, request.body, "selvano-cli/" + version_);
-    };
-    // A queue of its own: frames are added and sent as separate files, so the decoding
-    // thread never waits for a request in flight.
-    const ShareRound round = SendDue(sendQueue_, post, std::chrono::system_clock::now(),
-                                     [&] { return stopping_.load(); });
-    std::lock_guard lock(mutex_);
-    shared_ += round.sent;
-    if (!round.problems.empty()) {
-        lastProblem_ = round.problems.back();
-    }
+    return std::make_unique<Writer>(sharer_, inner);
 }
 
 void FrameSharing::SendInBackground(std::chrono::milliseconds interval) {
@@ -128,14 +79,14 @@ void FrameSharing::SendInBackground(std::chrono::milliseconds interval) {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             lock.unlock();
-            SendRound();
+            sharer_.SendRound(&stopping_);
             lock.lock();
             wake_.wait_for(lock, interval, [&] { return stopping_.load(); });
         }
     });
 }
 
-std::string FrameSharing::Finish() {
+void FrameSharing::StopSending() {
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -144,34 +95,17 @@ std::string FrameSharing::Finish() {
     if (sender_.joinable()) {
         sender_.join();
     }
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = false;
-    }
-    SendRound();
-    // The sender's queue: the one that knows what it sent and pruned.
-    const QueueCounts counts = sendQueue_.Counts();
-    std::lock_guard lock(mutex_);
-    std::string text = "shared " + std::to_string(shared_) + " frame(s) with " +
-                       std::to_string(settings_.urls.size()) + " server(s); " +
-                       std::to_string(counts.waiting) + " wait in " + queue_.Folder().string();
-    if (counts.waiting > 0 && !lastProblem_.empty()) {
-        text += " (last problem: " + lastProblem_ + ")";
-    }
-    if (counts.failed > 0) {
-        text += "; " + std::to_string(counts.failed) + " refused by a server are kept in " +
-                (queue_.Folder() / "failed").string();
-    }
-    if (tooOld_ > 0) {
-        text += "; " + std::to_string(tooOld_) + " received more than " +
-                std::to_string(kShareWindow.count()) + " days ago are not shared";
-    }
-    return text;
+    stopping_ = false;
+}
+
+std::string FrameSharing::Finish() {
+    StopSending();
+    sharer_.SendRound(&stopping_);
+    return sharer_.Summary();
 }
 
 std::string FrameSharing::QueueError() const {
-    std::lock_guard lock(mutex_);
-    return queueError_;
+    return sharer_.Progress().queueProblem;
 }
 
 }  // namespace selvano::cli

@@ -7,14 +7,13 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "common/expected.h"
 #include "records/frame_writer.h"
 #include "settings/share_settings.h"
-#include "share/share_queue.h"
+#include "share/frame_sharer.h"
 
 namespace selvano::cli {
 
@@ -33,7 +32,7 @@ Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& sett
 class FrameSharing {
   public:
     FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
-                 std::string version);
+                 const std::string& version);
     ~FrameSharing();
     FrameSharing(const FrameSharing&) = delete;
     FrameSharing& operator=(const FrameSharing&) = delete;
@@ -54,18 +53,10 @@ class FrameSharing {
 
   private:
     class Writer;
-    void Queue(const DecodedFrame& frame);
-    void SendRound();
+    void StopSending();
 
-    ShareSettings settings_;
-    ShareQueue queue_;      // for adding, by the decoding thread
-    ShareQueue sendQueue_;  // for sending, by the sender
-    std::string version_;
-    mutable std::mutex mutex_;  // guards the counts and the problems
-    std::size_t shared_ = 0;
-    std::size_t tooOld_ = 0;  // frames received before the queue's window
-    std::string queueError_;
-    std::string lastProblem_;
+    FrameSharer sharer_;
+    std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stopping_ = false;
     std::thread sender_;

@@ -89,6 +89,10 @@ std::string RequestKey(const ShareRequest& request) {
     return key;
 }
 
+fs::path ShareQueueFolder(const fs::path& dataFolder) {
+    return dataFolder / "share-queue";
+}
+
 ShareQueue::ShareQueue(fs::path folder) : folder_(std::move(folder)) {}
 
 Expected<void, std::string> ShareQueue::Prepare() const {

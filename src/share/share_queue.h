@@ -112,4 +112,8 @@ class ShareQueue {
 // The key of a request: 16 hexadecimal digits of a hash of its server and identity.
 std::string RequestKey(const ShareRequest& request);
 
+// The queue in the user's data folder (settings/user_folders.h), where the window and
+// selvano-cli both find it.
+std::filesystem::path ShareQueueFolder(const std::filesystem::path& dataFolder);
+
 }  // namespace selvano

@@ -79,13 +79,11 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
                                       {.window = this, .receptions = &receptions_}, this)),
       boxLines_(new LiveTextBoxLines(ui_->Text8)),
-      sharing_(new SharingCommands(
-          this, &statusLine_, messageBoxes_,
-          {.settingsFile = environment.user.configPath,
-           .queueFolder = environment.user.dataFolder.empty()
-                              ? std::filesystem::path()
-                              : std::filesystem::path(environment.user.dataFolder) / "share-queue",
-           .version = QCoreApplication::applicationVersion().toStdString()})) {
+      sharing_(
+          new SharingCommands(this, &statusLine_, messageBoxes_,
+                              {.settingsFile = environment.user.configPath,
+                               .dataFolder = environment.user.dataFolder,
+                               .version = QCoreApplication::applicationVersion().toStdString()})) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |

@@ -42,15 +42,14 @@ void FrameShareController::Received(const ReceivedLines& lines) {
     if (job_ == nullptr) {
         return;
     }
-    QList<SharedLine> frames;
+    std::vector<ReceivedFrame> frames;
     std::string frame;
     for (const Reception& line : lines.lines) {
         if (line.time && NormaliseFrameLine(line.text, frame)) {
-            frames.push_back(
-                {QString::fromStdString(frame), line.time->time_since_epoch().count()});
+            frames.push_back({frame, *line.time});
         }
     }
-    if (!frames.isEmpty()) {
+    if (!frames.empty()) {
         job_->Call([frames](FrameShareWorker& worker) { worker.Take(frames); });
     }
 }

@@ -23,6 +23,8 @@ SharingCommands::SharingCommands(QWidget* window, StatusLine* status, MessageBox
       status_(status),
       messageBoxes_(messageBoxes),
       places_(std::move(places)),
+      queueFolder_(places_.dataFolder.empty() ? std::filesystem::path()
+                                              : ShareQueueFolder(places_.dataFolder)),
       controller_(new FrameShareController(status, this)) {}
 
 ShareSettings SharingCommands::ReadShareSettings() const {
@@ -41,13 +43,13 @@ void SharingCommands::Start() {
 
 void SharingCommands::Apply(const ShareSettings& settings) {
     // Without a data folder there is no queue, and so no sharing that loses nothing.
-    controller_->Apply(places_.queueFolder.empty() ? ShareSettings{} : settings,
-                       places_.queueFolder, places_.version);
+    controller_->Apply(queueFolder_.empty() ? ShareSettings{} : settings, queueFolder_,
+                       places_.version);
     if (!settings.on) {
         return;
     }
     std::vector<std::string> problems = ShareSetupProblems(settings);
-    if (places_.queueFolder.empty()) {
+    if (queueFolder_.empty()) {
         problems.emplace_back("there is no data folder for the frames waiting to be sent");
     }
     if (!problems.empty()) {
@@ -67,7 +69,7 @@ void SharingCommands::ChooseSettings() {
         return;
     }
     QStringList refused;
-    for (const QueuedRequest& entry : ShareQueue(places_.queueFolder).Failed()) {
+    for (const QueuedRequest& entry : ShareQueue(queueFolder_).Failed()) {
         refused << QString::fromStdString(entry.request.url + ": " + entry.lastError);
     }
     ShareDialog dialog(ReadShareSettings(), refused, window_);

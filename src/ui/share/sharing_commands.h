@@ -24,7 +24,7 @@ class SharingCommands : public QObject {
   public:
     struct Places {
         std::string settingsFile;  // the user's conf.ini; empty: sharing cannot be set up
-        std::filesystem::path queueFolder;
+        std::string dataFolder;    // the user's; empty: no queue, so no sharing
         std::string version;
     };
 
@@ -47,7 +47,8 @@ class SharingCommands : public QObject {
     StatusLine* status_;
     MessageBoxes& messageBoxes_;
     Places places_;
-    FrameShareController* controller_;  // a child
+    std::filesystem::path queueFolder_;  // empty without a data folder
+    FrameShareController* controller_;   // a child
 };
 
 }  // namespace selvano
