@@ -65,10 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.quiet = true;
     options.deleteSource = true;
     options.reduceColours = true;
-    const FileConversion conversion = ConvertToPng(bitmap, options);
+    const auto conversion = ConvertToPng(bitmap, options);
 
-    if (!conversion.converted) {
-        Require(!conversion.error.isEmpty());
+    if (!conversion) {
+        Require(!conversion.error().isEmpty());
         Require(!QFile::exists(png));
         QFile kept(bitmap);
         Require(kept.open(QIODevice::ReadOnly) && kept.readAll() == bytes);

@@ -1,7 +1,5 @@
 #include "cli/recording_decode.h"
 
-#include <chrono>
-#include <cmath>
 #include <functional>
 
 #include "audio/recording_reader.h"
@@ -44,8 +42,7 @@ std::string DecodeRecording(const std::string& path, LogDecoder& decoder,
             start = ReceptionTime(*metadataStart);
         }
         if (start) {
-            const std::chrono::milliseconds offset(std::llround(line.start_seconds * 1000));
-            origin.receivedUtc = *start + offset;
+            origin.receivedUtc = HeardLineTime(*start, line);
         }
         decoder.DecodeLine(line.text, path, lineNumber, origin);
     });

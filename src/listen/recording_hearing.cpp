@@ -1,6 +1,8 @@
 #include "listen/recording_hearing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "audio/recording_reader.h"
 
@@ -13,6 +15,10 @@ namespace {
 constexpr std::size_t kBlockSamples = 4096;
 
 }  // namespace
+
+ReceptionTime HeardLineTime(ReceptionTime recordingStart, const ReceivedLine& line) {
+    return recordingStart + std::chrono::milliseconds(std::llround(line.end_seconds * 1000));
+}
 
 HearingResult HearRecording(RecordingReader& reader,
                             const std::function<void(std::vector<ReceivedLine>&&)>& take,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "receiver/receiver.h"
+#include "records/reception_time.h"
 
 namespace selvano {
 
@@ -28,6 +29,11 @@ struct HearingResult {
     HearingEnd end = HearingEnd::Complete;
     std::string error;  // for Failed: names the file and what is wrong with it
 };
+
+// When a line heard in a recording that started at recordingStart was received: when its
+// last key-up was heard, the moment a receiver listening live would have had it whole, so
+// that a pass heard live and the same pass recorded date their frames alike.
+ReceptionTime HeardLineTime(ReceptionTime recordingStart, const ReceivedLine& line);
 
 // Reads the recording to its end into a receiver and hands each batch of decoded lines to
 // take, in the order they were keyed.

@@ -29,13 +29,14 @@ std::string Lowercase(std::string text) {
     return text;
 }
 
-ParsedConvertArguments Error(std::string message) {
-    return {std::nullopt, std::move(message)};
+Unexpected<std::string> Error(std::string message) {
+    return Unexpected<std::string>(std::move(message));
 }
 
 }  // namespace
 
-ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments) {
+Expected<ConvertOptions, std::string> ParseConvertArguments(
+    const std::vector<std::string>& arguments) {
     ConvertOptions options;
     bool outputChosen = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -43,11 +44,11 @@ ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arg
         const bool hasValue = i + 1 < arguments.size();
         if (argument == "--help" || argument == "-help") {
             options.help = true;
-            return {options, {}};
+            return options;
         }
         if (argument == "--version") {
             options.version = true;
-            return {options, {}};
+            return options;
         }
         if (argument == "-out") {
             if (!hasValue) {
@@ -81,7 +82,7 @@ ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arg
     if (options.files.empty()) {
         return Error("no file to convert given");
     }
-    return {options, {}};
+    return options;
 }
 
 }  // namespace selvano::nconvert

@@ -1,9 +1,10 @@
 // The command line of nconvert, our PNG converter.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "common/expected.h"
 
 namespace selvano::nconvert {
 
@@ -16,14 +17,11 @@ struct ConvertOptions {
     std::vector<std::string> files;
 };
 
-struct ParsedConvertArguments {
-    std::optional<ConvertOptions> options;
-    std::string error;  // what is wrong with the command line, when options is empty
-};
-
 // Reads the arguments after the program name:
 //   -out png [-colors 256] [-quiet] [-D] FILE...   or   --help   or   --version
-ParsedConvertArguments ParseConvertArguments(const std::vector<std::string>& arguments);
+// A wrong command line gives what is wrong with it.
+Expected<ConvertOptions, std::string> ParseConvertArguments(
+    const std::vector<std::string>& arguments);
 
 extern const char* const kConvertUsage;
 

@@ -26,13 +26,13 @@ int main(int argc, char** argv) {
     for (const QString& argument : QCoreApplication::arguments().mid(1)) {
         arguments.push_back(argument.toStdString());
     }
-    const ParsedConvertArguments parsed = ParseConvertArguments(arguments);
-    if (!parsed.options) {
-        Complain(QString::fromStdString(parsed.error));
+    const auto parsed = ParseConvertArguments(arguments);
+    if (!parsed) {
+        Complain(QString::fromStdString(parsed.error()));
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
         return 2;
     }
-    const ConvertOptions& options = *parsed.options;
+    const ConvertOptions& options = *parsed;
     if (options.help) {
         std::fputs(kConvertUsage, stdout);
         return 0;
@@ -44,17 +44,17 @@ int main(int argc, char** argv) {
 
     int status = 0;
     for (const std::string& file : options.files) {
-        const FileConversion conversion = ConvertToPng(QString::fromStdString(file), options);
-        if (!conversion.converted) {
-            Complain(conversion.error);
+        const auto conversion = ConvertToPng(QString::fromStdString(file), options);
+        if (!conversion) {
+            Complain(conversion.error());
             status = 1;
             continue;
         }
-        if (!conversion.warning.isEmpty()) {
-            Complain(conversion.warning);
+        if (!conversion->warning.isEmpty()) {
+            Complain(conversion->warning);
         }
         if (!options.quiet) {
-            std::printf("%s -> %s\n", file.c_str(), conversion.pngPath.toLocal8Bit().constData());
+            std::printf("%s -> %s\n", file.c_str(), conversion->pngPath.toLocal8Bit().constData());
         }
     }
     return status;

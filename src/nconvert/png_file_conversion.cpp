@@ -55,27 +55,25 @@ QImage ReadPicture(const QByteArray& bytes, QString& problem) {
 
 }  // namespace
 
-FileConversion ConvertToPng(const QString& path, const ConvertOptions& options) {
-    FileConversion result;
+Expected<ConvertedPng, QString> ConvertToPng(const QString& path, const ConvertOptions& options) {
+    const auto failure = [](QString why) { return Unexpected<QString>(std::move(why)); };
+    ConvertedPng result;
     result.pngPath = QString::fromStdString(PngNameFor(path.toStdString()));
 
     QFile source(path);
     if (!source.open(QIODevice::ReadOnly)) {
-        result.error = QStringLiteral("cannot read %1: %2").arg(path, source.errorString());
-        return result;
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, source.errorString()));
     }
     const QByteArray bytes = source.readAll();
     if (source.error() != QFileDevice::NoError) {
-        result.error = QStringLiteral("cannot read %1: %2").arg(path, source.errorString());
-        return result;
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, source.errorString()));
     }
     source.close();
 
     QString problem;
     QImage image = ReadPicture(bytes, problem);
     if (image.isNull()) {
-        result.error = QStringLiteral("cannot read %1: %2").arg(path, problem);
-        return result;
+        return failure(QStringLiteral("cannot read %1: %2").arg(path, problem));
     }
     if (options.reduceColours) {
         // At most 256 colours: exact when the picture has no more, else dithered.
@@ -89,21 +87,19 @@ FileConversion ConvertToPng(const QString& path, const ConvertOptions& options) 
     pngBuffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&pngBuffer, "png");
     if (!writer.write(image)) {
-        result.error =
-            QStringLiteral("cannot write %1: %2").arg(result.pngPath, writer.errorString());
-        return result;
+        return failure(
+            QStringLiteral("cannot write %1: %2").arg(result.pngPath, writer.errorString()));
     }
     const NewFileResult written =
         WriteNewFile(QFile::encodeName(result.pngPath).toStdString(), View(png));
     if (written.status != NewFileStatus::Written) {
-        result.error = QStringLiteral("cannot write %1: %2")
-                           .arg(result.pngPath, QString::fromStdString(written.reason));
+        QString why = QStringLiteral("cannot write %1: %2")
+                          .arg(result.pngPath, QString::fromStdString(written.reason));
         if (written.status == NewFileStatus::NameTaken) {
-            result.error += QStringLiteral(" (it is not replaced)");
+            why += QStringLiteral(" (it is not replaced)");
         }
-        return result;
+        return failure(why);
     }
-    result.converted = true;
 
     // Only now, with the PNG complete on disk, may the bitmap go.
     if (options.deleteSource && !source.remove()) {

@@ -39,6 +39,9 @@ struct Reception {
     // How surely a receiver heard each byte of text (0..1); empty for a line not heard
     // from audio.
     std::vector<float> confidence = {};
+    // Where the line starts in the recording it was heard in, in seconds; nothing for a
+    // line not heard in a recording.
+    std::optional<double> recordingSeconds = std::nullopt;
 };
 
 // What a source delivers at once.

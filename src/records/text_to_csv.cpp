@@ -7,7 +7,7 @@
 namespace selvano {
 
 CsvText TextToCsv(std::string_view text, std::string_view name,
-                  std::span<const std::optional<ReceptionTime>> lineTimes) {
+                  std::span<const LineOrigin> origins) {
     OutputBuffer out;
     CsvWriter writer;
     writer.Begin(out.Text());
@@ -15,10 +15,7 @@ CsvText TextToCsv(std::string_view text, std::string_view name,
     LineAssembler lines;
     std::uint64_t lineNumber = 0;
     const auto decode = [&](std::string_view line) {
-        LineOrigin origin;
-        if (lineNumber < lineTimes.size()) {
-            origin.receivedUtc = lineTimes[lineNumber];
-        }
+        const LineOrigin origin = lineNumber < origins.size() ? origins[lineNumber] : LineOrigin{};
         decoder.DecodeLine(line, name, ++lineNumber, origin);
     };
     lines.Feed(text, decode);

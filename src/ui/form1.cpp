@@ -64,20 +64,20 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
       recentFiles_(settings, ui_->MenuFileRecent,
                    [this](const QString& path) { logCommands_.Open(path); }),
       inputReceptions_(*ui_->Text8, *ui_->HScroll1),
-      logCommands_(messageBoxes_, fileDialogs, settings,
-                   {.window = this,
-                    .input = ui_->Text8,
-                    .receptions = &receptions_,
-                    .status = &statusLine_,
-                    .followItem = ui_->MenuFileFollow,
-                    .logTaken =
-                        [this](const QString& path) {
-                            recentFiles_.Add(path);
-                            title_.NameLog(path);
-                        }}),
+      logCommands_(
+          messageBoxes_, fileDialogs, settings,
+          {.window = this,
+           .input = ui_->Text8,
+           .receptions = &receptions_,
+           .status = &statusLine_,
+           .followItem = ui_->MenuFileFollow,
+           .logTaken = [this](const QString& path) { TakeSource(path); },
+           .openRecording =
+               [this](const QString& path) { return recordings_->OpenIfRecording(path); }}),
       windowMemory_(new WindowMemory(settings, this)),
-      recordings_(new RecordingOpener(messageBoxes_, fileDialogs,
-                                      {.window = this, .receptions = &receptions_}, this)),
+      recordings_(new RecordingOpener(
+          messageBoxes_, fileDialogs,
+          {.window = this, .receptions = &receptions_, .status = &statusLine_}, this)),
       boxLines_(new LiveTextBoxLines(ui_->Text8)),
       sharing_(
           new SharingCommands(this, &statusLine_, messageBoxes_,
@@ -120,6 +120,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
             [this] { recordings_->ChooseAndOpen(); });
+    connect(recordings_, &RecordingOpener::Opened, this, &Form1::TakeSource);
     connect(ui_->MenuFileFollow, &QAction::triggered, this, [this](bool checked) {
         // Following a log and listening live exclude each other.
         if (checked) {
@@ -251,6 +252,11 @@ void Form1::Exit() {
 
 void Form1::OpenBeaconLog(const QString& path) {
     logCommands_.Open(path);
+}
+
+void Form1::TakeSource(const QString& path) {
+    recentFiles_.Add(path);
+    title_.NameLog(path);
 }
 
 }  // namespace selvano

@@ -54,9 +54,9 @@ class Form1 : public QMainWindow {
           const ProgramEnvironment& environment = ProgramEnvironment::ThisProgram());
     ~Form1() override;
 
-    // Puts the text of a beacon log into the input box, which decodes it, as File > Open...
-    // does. A file that cannot be read is named in a message box, and the input box stays
-    // as it was.
+    // Puts the text of a beacon log, or what is heard in a recording, into the input box,
+    // which decodes it, as File > Open... does. A file that cannot be read is named in a
+    // message box, and the input box stays as it was.
     void OpenBeaconLog(const QString& path);
 
   signals:
@@ -75,6 +75,9 @@ class Form1 : public QMainWindow {
     void ShowTruncationNote(const DecodeSummary& summary);
     void ApplyResizeRule();
     void Exit();
+    // A log or recording whose text the box now holds: it goes to the recent files and
+    // names the window.
+    void TakeSource(const QString& path);
 
     AppState& state_;
     MessageBoxes& messageBoxes_;

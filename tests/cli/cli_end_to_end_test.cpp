@@ -507,16 +507,20 @@ TEST_F(CliRecordingTest, RecordingGivesItsFramesWithTimeAndConfidence) {
     EXPECT_NEAR(std::stod(rows[0][14]), 1.0, 0.1);
 }
 
+// A frame is dated when it had been heard whole, as live listening dates it: its last
+// character's end, a frame's keying time after the place where it starts.
 TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
     const CliResult run = Cli({"--start-time", "2026-11-14T18:37:00Z", Recording("pass.wav")});
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto rows = Rows(run.out);
     ASSERT_FALSE(rows.empty());
-    const long long ms = std::llround(std::stod(rows[0][14]) * 1000);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "2026-11-14T18:37:%02lld.%03lldZ", ms / 1000,
-                  ms % 1000);
-    EXPECT_EQ(rows[0][15], expected);
+    const std::string& received = rows[0][15];
+    ASSERT_TRUE(received.starts_with("2026-11-14T18:37:")) << received;
+    const double receivedSeconds = std::stod(received.substr(17, 6));
+    const double frameSeconds = receivedSeconds - std::stod(rows[0][14]);
+    // 25 characters, most of them digits, take about twenty seconds at 25 words a minute.
+    EXPECT_GT(frameSeconds, 10.0) << received;
+    EXPECT_LT(frameSeconds, 30.0) << received;
 }
 
 TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
@@ -526,11 +530,11 @@ TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
 
     const auto stamped = Rows(Cli({path}).out);
     ASSERT_FALSE(stamped.empty());
-    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:0")) << stamped[0][15];
+    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:")) << stamped[0][15];
     // The option wins over the metadata.
     const auto given = Rows(Cli({"--start-time=2026-11-15T00:00:00Z", path}).out);
     ASSERT_FALSE(given.empty());
-    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:0")) << given[0][15];
+    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:")) << given[0][15];
 }
 
 TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {

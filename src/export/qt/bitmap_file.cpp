@@ -12,10 +12,11 @@
 
 namespace selvano {
 
-FileWriteResult WriteBitmap24(const QImage& image, const QString& path) {
+Expected<void, BitmapNotWritten> WriteBitmap24(const QImage& image, const QString& path) {
+    using Failure = Unexpected<BitmapNotWritten>;
     if (image.isNull()) {
-        return {false, false,
-                QCoreApplication::translate("WriteBitmap24", "The window has no area to capture.")};
+        return Failure({false, QCoreApplication::translate("WriteBitmap24",
+                                                           "The window has no area to capture.")});
     }
     // Encoded in memory first, so every byte that goes to the disk is checked there.
     QByteArray bytes;
@@ -24,13 +25,16 @@ FileWriteResult WriteBitmap24(const QImage& image, const QString& path) {
     // Without an alpha channel the bitmap is written with 24 bits per pixel.
     QImageWriter writer(&buffer, "bmp");
     if (!writer.write(image.convertToFormat(QImage::Format_RGB32))) {
-        return {false, false, writer.errorString()};
+        return Failure({false, writer.errorString()});
     }
     const NewFileResult file =
         WriteNewFile(QFile::encodeName(path).toStdString(),
                      std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    return {file.status == NewFileStatus::Written, file.status == NewFileStatus::NameTaken,
-            QString::fromStdString(file.reason)};
+    if (file.status != NewFileStatus::Written) {
+        return Failure(
+            {file.status == NewFileStatus::NameTaken, QString::fromStdString(file.reason)});
+    }
+    return {};
 }
 
 }  // namespace selvano

@@ -4,11 +4,12 @@
 #include <QImage>
 #include <QString>
 
+#include "common/expected.h"
+
 namespace selvano {
 
-struct FileWriteResult {
-    bool written = false;
-    bool nameTaken = false;  // not written because something already has the name
+struct BitmapNotWritten {
+    bool nameTaken = false;  // something already has the name
     QString reason;          // why not, in words for the operator
 };
 
@@ -16,6 +17,6 @@ struct FileWriteResult {
 // failed write (missing folder, no permission, full disk) leaves no partial file. path
 // must be free: an existing file, folder or link there (a dangling one too) is never
 // written through nor replaced, and the result says the name is taken.
-FileWriteResult WriteBitmap24(const QImage& image, const QString& path);
+Expected<void, BitmapNotWritten> WriteBitmap24(const QImage& image, const QString& path);
 
 }  // namespace selvano

@@ -5,9 +5,9 @@
 
 #include <set>
 
+#include "export/export_texts.h"
 #include "export/qt/bitmap_file.h"
 #include "export/qt/converter_lookup.h"
-#include "export/export_texts.h"
 
 namespace selvano {
 
@@ -50,16 +50,17 @@ void ScreenshotExporter::TakeScreenshot(QWidget& innerArea, const std::string& i
         return taken.contains(name) || NameInUse(name);
     };
     std::string bitmapName;
-    FileWriteResult written;
+    Expected<void, BitmapNotWritten> written;
     do {
         bitmapName = FreeScreenshotBitmapName(imagePath, today, inUse);
         written = WriteBitmap24(image, QString::fromStdString(bitmapName));
         taken.insert(bitmapName);
-    } while (written.nameTaken && taken.size() < kNameAttempts);
-    if (!written.written) {
+    } while (!written && written.error().nameTaken && taken.size() < kNameAttempts);
+    if (!written) {
         report_.ShowStatus(Text(BitmapNotSavedText(bitmapName)));
-        report_.ShowMessage(QMessageBox::Warning, Text(kExportErrorTitle),
-                            Text(BitmapNotSavedMessage(bitmapName, written.reason.toStdString())));
+        report_.ShowMessage(
+            QMessageBox::Warning, Text(kExportErrorTitle),
+            Text(BitmapNotSavedMessage(bitmapName, written.error().reason.toStdString())));
         return;
     }
     report_.ShowStatus(Text(BitmapSavedText(bitmapName)));

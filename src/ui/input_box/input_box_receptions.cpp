@@ -9,7 +9,7 @@
 #include "decoder/frame_lines.h"
 #include "decoder/heard_uncertainty.h"
 #include "decoder/telemetry_state.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 
 namespace selvano {
 
@@ -98,9 +98,7 @@ void InputBoxReceptions::Stamp(int firstBlock, const std::vector<Reception>& lin
         if (!block.isValid()) {
             break;
         }
-        if (line.time) {
-            StampReceptionTime(block, *line.time);
-        }
+        StampReceivedLine(block, line);
         block = block.next();
     }
 }

@@ -37,7 +37,8 @@ void ListenController::Toggle(bool checked) {
                                tr("Cannot listen: no sound input was found"));
         return;
     }
-    if (const std::optional<QAudioDevice> device = ChooseInputDevice(controls_.window)) {
+    if (const std::optional<QAudioDevice> device =
+            ChooseInputDevice(controls_.window, *controls_.settings)) {
         Start(*device);
     }
 }
@@ -54,9 +55,7 @@ void ListenController::Start(const QAudioDevice& device) {
         connect(devices_, &QMediaDevices::audioInputsChanged, this,
                 &ListenController::CheckDeviceStillThere);
     }
-    const QString expectedHeader = controls_.settings != nullptr
-                                       ? ExpectedFrameHeader(*controls_.settings, *controls_.input)
-                                       : QString();
+    const QString expectedHeader = ExpectedFrameHeader(*controls_.settings, *controls_.input);
     job_ = std::make_unique<WorkerThread<SoundCardListener>>(device, expectedHeader);
     job_->Connect(&SoundCardListener::Heard, this,
                   [this](const std::vector<HeardLine>& lines) { Publish(lines); });
@@ -67,9 +66,7 @@ void ListenController::Start(const QAudioDevice& device) {
     job_->Connect(&SoundCardListener::Stopped, this,
                   [this](const QString& reason) { StopBecause(reason); });
     job_->Connect(&SoundCardListener::HeaderLearned, this, [this](const QString& header) {
-        if (controls_.settings != nullptr) {
-            RememberFrameHeader(*controls_.settings, header);
-        }
+        RememberFrameHeader(*controls_.settings, header);
     });
     job_->Call([](SoundCardListener& listener) { listener.Start(); });
 

@@ -42,7 +42,8 @@ class ListenController : public QObject {
         ListenStrip* strip = nullptr;
         QWidget* stripArea = nullptr;    // holds the strip; shown while listening
         std::function<void()> starting;  // listening is about to start (following stops)
-        QSettings* settings = nullptr;   // remembers the frame header from pass to pass
+        // Remembers the frame header from pass to pass and the input chosen; required.
+        QSettings* settings = nullptr;
     };
 
     ListenController(const Controls& controls, QObject* parent);

@@ -4,18 +4,22 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-#include <cmath>
+#include <algorithm>
 
+#include "audio/audio_signature.h"
 #include "reception/reception_feed.h"
 #include "ui/listen/recording_worker.h"
 #include "ui/window/file_dialogs.h"
 #include "ui/window/message_boxes.h"
+#include "ui/window/status_line.h"
 
 namespace selvano {
 
 namespace {
 
 constexpr int kProgressSteps = 1000;
+// Wide enough for the dialog's title and a long file name.
+constexpr int kProgressMinimumWidth = 420;
 
 }  // namespace
 
@@ -49,6 +53,7 @@ void RecordingOpener::Open(const QString& path) {
                                     tr("Cancel"), 0, kProgressSteps, controls_.window);
     progress_->setWindowTitle(tr("Open recording"));
     progress_->setWindowModality(Qt::WindowModal);
+    progress_->setMinimumWidth(kProgressMinimumWidth);
     progress_->setMinimumDuration(0);
     progress_->setAutoClose(false);
     progress_->setAutoReset(false);
@@ -64,6 +69,14 @@ void RecordingOpener::Open(const QString& path) {
     job_->Call([file = QFile::encodeName(path).toStdString()](RecordingWorker& worker) {
         worker.Hear(file);
     });
+}
+
+bool RecordingOpener::OpenIfRecording(const QString& path) {
+    if (!IsAudioFile(QFile::encodeName(path).toStdString())) {
+        return false;
+    }
+    Open(path);
+    return true;
 }
 
 void RecordingOpener::Cancel() {
@@ -91,8 +104,24 @@ void RecordingOpener::Conclude(const QString& path, const RecordingHeard& heard)
                               QString::fromStdString(heard.result.error) + QLatin1Char('.'));
     } else if (heard.result.end == HearingEnd::Complete) {
         ShowHeard(heard.lines, heard.start, path);
+        emit Opened(path);
+        TellWhatWasHeard(path, heard.lines);
     }
     emit Finished();
+}
+
+void RecordingOpener::TellWhatWasHeard(const QString& path,
+                                       const std::vector<ReceivedLine>& lines) {
+    if (controls_.status == nullptr ||
+        std::ranges::any_of(lines, [](const ReceivedLine& line) { return line.is_frame; })) {
+        return;
+    }
+    // Until the next decode, as for a log without frame lines.
+    const QString name = QFileInfo(path).fileName();
+    controls_.status->Show(StatusLine::Writer::Decode,
+                           lines.empty()
+                               ? tr("Nothing was heard in %1").arg(name)
+                               : tr("No frame was heard in %1, only other text").arg(name));
 }
 
 void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
@@ -102,13 +131,13 @@ void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
                         .startsOver = true};
     heard.lines.reserve(lines.size());
     for (const ReceivedLine& line : lines) {
-        Reception& reception =
-            heard.lines.emplace_back(Reception{.text = line.text, .confidence = line.confidence});
         // A recording whose start is known dates each line it heard, as the command line does.
-        if (start) {
-            reception.time = ReceptionTime(*start) +
-                             std::chrono::milliseconds(std::llround(line.start_seconds * 1000));
-        }
+        heard.lines.push_back(
+            {.text = line.text,
+             .time =
+                 start ? std::optional(HeardLineTime(ReceptionTime(*start), line)) : std::nullopt,
+             .confidence = line.confidence,
+             .recordingSeconds = line.start_seconds});
     }
     controls_.receptions->Publish(heard);
 }

@@ -23,6 +23,7 @@ class FileDialogs;
 class MessageBoxes;
 class ReceptionFeed;
 class RecordingWorker;
+class StatusLine;
 struct RecordingHeard;
 
 class RecordingOpener : public QObject {
@@ -32,6 +33,7 @@ class RecordingOpener : public QObject {
     struct Controls {
         QWidget* window = nullptr;  // parent of the dialogs
         ReceptionFeed* receptions = nullptr;
+        StatusLine* status = nullptr;
     };
 
     RecordingOpener(MessageBoxes& messageBoxes, FileDialogs& fileDialogs, const Controls& controls,
@@ -49,6 +51,10 @@ class RecordingOpener : public QObject {
     // reason, and nothing is published either. Finished tells when it is over.
     void Open(const QString& path);
 
+    // Opens path as Open(path) does when it holds audio, and tells whether it did: a file
+    // opened, dropped or given on the command line may be a recording rather than a log.
+    bool OpenIfRecording(const QString& path);
+
     bool Busy() const { return job_ != nullptr; }
 
     // Publishes the lines a receiver heard in the recording at path, each with how surely
@@ -59,11 +65,14 @@ class RecordingOpener : public QObject {
   signals:
     // The share of the recording read, in thousandths, as the progress dialog shows it.
     void Progressed(int permille);
+    // The recording at path was heard whole and its text published.
+    void Opened(const QString& path);
     // The hearing is over: the lines published, an error told, or cancelled.
     void Finished();
 
   private:
     void Conclude(const QString& path, const RecordingHeard& heard);
+    void TellWhatWasHeard(const QString& path, const std::vector<ReceivedLine>& lines);
     void Cancel();
     void CloseProgress();
 

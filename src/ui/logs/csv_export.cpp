@@ -37,9 +37,8 @@ Expected<void, QString> WriteAll(QSaveFile& file, const std::string& bytes) {
 }  // namespace
 
 Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
-                                       const QString& source,
-                                       std::span<const std::optional<ReceptionTime>> lineTimes) {
-    const CsvText csv = TextToCsv(text, source.toStdString(), lineTimes);
+                                       const QString& source, std::span<const LineOrigin> origins) {
+    const CsvText csv = TextToCsv(text, source.toStdString(), origins);
     QSaveFile file(path);
     // Unbuffered: a buffered write reports success for bytes that never reach the disk,
     // and the commit then puts an empty file in place of the earlier one.

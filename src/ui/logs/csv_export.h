@@ -3,22 +3,21 @@
 
 #include <QString>
 
-#include <optional>
 #include <span>
 #include <string_view>
 
 #include "common/expected.h"
-#include "records/reception_time.h"
+#include "records/decoded_frame.h"
 
 namespace selvano {
 
 // Writes the CSV of text (lines ending in LF or CR LF) to path, with source in the file
-// column, and lineTimes[i] (where given) as the reception time of line i + 1. The file is
+// column, and origins[i] (where given) as where line i + 1 came from. The file is
 // written under a temporary name and renamed into place at the end,
 // so a failure leaves any file already at path as it was and no partial file behind.
 // Returns the number of frame records written, or why the file could not be written.
-Expected<qsizetype, QString> ExportCsv(
-    const QString& path, std::string_view text, const QString& source,
-    std::span<const std::optional<ReceptionTime>> lineTimes = {});
+Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
+                                       const QString& source,
+                                       std::span<const LineOrigin> origins = {});
 
 }  // namespace selvano

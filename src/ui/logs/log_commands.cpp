@@ -7,7 +7,7 @@
 #include <QPlainTextEdit>
 
 #include "reception/reception_feed.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 #include "ui/input_box/text_box_lines.h"
 #include "ui/logs/beacon_log_file.h"
 #include "ui/logs/csv_export.h"
@@ -38,6 +38,9 @@ void LogCommands::ChooseAndOpen() {
 
 void LogCommands::Open(const QString& path) {
     chooser_.RememberLog(path);
+    if (controls_.openRecording && controls_.openRecording(path)) {
+        return;
+    }
     const auto log = ReadBeaconLog(path);
     if (!log) {
         ShowUnreadable(path, log.error());
@@ -84,7 +87,7 @@ void LogCommands::ExportCsv() {
     }
     const auto frames =
         selvano::ExportCsv(path, TextBoxLines(*controls_.input), QDir::toNativeSeparators(source_),
-                           LineReceptionTimes(*controls_.input->document()));
+                           LineOrigins(*controls_.input->document()));
     if (!frames) {
         messageBoxes_.Warning(controls_.window, tr("Cannot export CSV"),
                               tr("The file \"%1\" could not be written: %2.")

@@ -37,6 +37,8 @@ class LogCommands {
         QAction* followItem = nullptr;  // the checkable "Follow log..." item
         // After a log has been opened or has started to be followed, with its path.
         std::function<void(const QString&)> logTaken;
+        // Offered every file to open first: true when it was a recording and is being heard.
+        std::function<bool(const QString&)> openRecording;
     };
 
     // The dialogs' folders are kept in settings.
@@ -47,8 +49,9 @@ class LogCommands {
     void ChooseAndOpen();
 
     // Publishes the lines of the log at path as a text that starts over, which puts them
-    // into the input box; following stops first. A file that cannot be read is named in a
-    // message box with the reason, and everything stays as it was.
+    // into the input box; following stops first. A recording goes to openRecording instead. A file
+    // that cannot be read is named in a message box with the reason, and everything stays as it
+    // was.
     void Open(const QString& path);
 
     // File > Follow log..., checked: follows a log chosen in a dialog (the item unchecks

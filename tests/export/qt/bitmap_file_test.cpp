@@ -21,7 +21,7 @@ TEST(WriteBitmap24, WritesA24BitBitmapOfTheImage) {
     image.setPixelColor(4, 2, QColor(250, 0, 128));
     const QString path = folder.filePath("shot.bmp");
 
-    ASSERT_TRUE(WriteBitmap24(image, path).written);
+    ASSERT_TRUE(WriteBitmap24(image, path));
 
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -39,9 +39,9 @@ TEST(WriteBitmap24, MissingFolderGivesTheReasonAndNoFile) {
     QTemporaryDir folder;
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::black);
-    const FileWriteResult result = WriteBitmap24(image, folder.filePath("gone/shot.bmp"));
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(result.reason.isEmpty());
+    const auto result = WriteBitmap24(image, folder.filePath("gone/shot.bmp"));
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().reason.isEmpty());
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
@@ -49,22 +49,22 @@ TEST(WriteBitmap24, FullDiskGivesTheReasonAndNoFile) {
     QTemporaryDir folder;
     QImage image(64, 64, QImage::Format_RGB32);
     image.fill(Qt::black);
-    FileWriteResult result;
+    Expected<void, BitmapNotWritten> result;
     {
         const testing_support::FileSizeLimit fullDisk(1024);
         result = WriteBitmap24(image, folder.filePath("shot.bmp"));
     }
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(result.nameTaken);
-    EXPECT_EQ(result.reason, "File too large");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().nameTaken);
+    EXPECT_EQ(result.error().reason, "File too large");
     EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 TEST(WriteBitmap24, EmptyImageIsNotWritten) {
     QTemporaryDir folder;
-    const FileWriteResult result = WriteBitmap24(QImage(), folder.filePath("shot.bmp"));
-    EXPECT_FALSE(result.written);
-    EXPECT_FALSE(result.reason.isEmpty());
+    const auto result = WriteBitmap24(QImage(), folder.filePath("shot.bmp"));
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().reason.isEmpty());
     EXPECT_FALSE(QFile::exists(folder.filePath("shot.bmp")));
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ui/input_box/input_box_feed.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 
 namespace selvano {
 namespace {
@@ -28,7 +28,10 @@ TEST(InputBoxFeed, AnAppendIsOneChangeWhoseLinesAreStampedWhenItIsTold) {
     std::vector<std::optional<ReceptionTime>> stampsSeen;
     QObject::connect(&box, &QPlainTextEdit::textChanged, [&] {
         ++changes;
-        stampsSeen = LineReceptionTimes(*box.document());
+        stampsSeen.clear();
+        for (const LineOrigin& origin : LineOrigins(*box.document())) {
+            stampsSeen.push_back(origin.receivedUtc);
+        }
     });
 
     feed.Append([&] {

@@ -15,7 +15,7 @@
 #include "decoder/decode_text.h"
 #include "decoder/telemetry_state.h"
 #include "ui/input_box/input_box_receptions.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 
 namespace selvano {
 namespace {

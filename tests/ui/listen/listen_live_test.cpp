@@ -20,7 +20,7 @@
 #include "pulse_server.h"
 #include "receiver/synth/beacon_synth.h"
 #include "records/reception_time.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 #include "ui/listen/listen_controller.h"
 #include "ui/listen/listen_strip.h"
 

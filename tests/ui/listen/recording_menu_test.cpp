@@ -10,9 +10,13 @@
 #include <QTextBlock>
 
 #include "beacon_lines.h"
+#include "cli/recording_decode.h"
 #include "common/reference_frame.h"
 #include "common/wav_file.h"
 #include "form1_fixture.h"
+#include "records/csv_writer.h"
+#include "records/log_decoder.h"
+#include "records/output_buffer.h"
 #include "test_files.h"
 #include "ui/frames/copy_error_marks.h"
 #include "ui/listen/recording_opener.h"
@@ -120,6 +124,60 @@ TEST_F(RecordingMenu, AFileThatIsNoRecordingIsNamedInAMessageBox) {
     EXPECT_TRUE(messageBoxes.shown.front().text.startsWith(path + ": cannot read this recording"))
         << messageBoxes.shown.front().text.toStdString();
     EXPECT_EQ(Text8()->toPlainText(), typed);
+}
+
+// A recording reaches the window by every way a log does: File > Open, a drop, the recent
+// files and the command line all hear it rather than read its bytes as text.
+TEST_F(RecordingMenu, ARecordingOpenedAsALogIsHeard) {
+    const SynthesizedPass pass = testing_support::ShortPass();
+    const QString path = Recording("pass.wav", pass.samples);
+    fileDialogs.answers.push_back(path);
+    Control<QAction>(QStringLiteral("MenuFileOpen"))->trigger();
+    ASSERT_TRUE(WaitUntilOver(form.findChild<QProgressDialog*>()));
+    EXPECT_EQ(state.telemetry.FrameCount, static_cast<int>(pass.frames.size()));
+    EXPECT_EQ(FirstLine().toStdString(), pass.frames.front());
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("pass.wav - ")))
+        << form.windowTitle().toStdString();
+
+    // Given on the command line, it is heard again, not read as text.
+    SetText8(TextOf(CountedFrames(2)));
+    form.OpenBeaconLog(path);
+    ASSERT_TRUE(WaitUntilOver(form.findChild<QProgressDialog*>()));
+    EXPECT_EQ(state.telemetry.FrameCount, static_cast<int>(pass.frames.size()));
+    EXPECT_TRUE(messageBoxes.shown.empty());
+}
+
+// A recording that holds no beacon is told, and the window names it as the source of the
+// (empty) text rather than keeping the last log's name.
+TEST_F(RecordingMenu, ARecordingWhereNothingIsHeardIsTold) {
+    PassSettings settings;
+    const QString path = Recording("quiet.wav", SynthesizeNoise(3, settings));
+    ASSERT_TRUE(WaitUntilOver(ChooseRecording(path)));
+    EXPECT_TRUE(messageBoxes.shown.empty());
+    EXPECT_EQ(Label1()->text(), "Nothing was heard in quiet.wav");
+    EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("quiet.wav - ")))
+        << form.windowTitle().toStdString();
+}
+
+// The window's CSV of a recording is the command line's for the same file: the same place
+// in the recording, the same lowest confidences and the same suspect fields.
+TEST_F(RecordingMenu, TheExportedCsvOfARecordingIsTheCommandLines) {
+    PassSettings settings;
+    settings.frames = 4;
+    settings.snr_db = -4;  // some characters heard uncertainly
+    const QString path = Recording("noisy.wav", SynthesizePass(settings).samples);
+    ASSERT_TRUE(WaitUntilOver(ChooseRecording(path)));
+    const QString csv = folder.filePath("noisy.csv");
+    fileDialogs.answers.push_back(csv);
+    Control<QAction>(QStringLiteral("MenuFileExportCsv"))->trigger();
+
+    OutputBuffer out;
+    CsvWriter writer;
+    writer.Begin(out.Text());
+    LogDecoder decoder(writer, out);
+    ASSERT_EQ(cli::DecodeRecording(path.toStdString(), decoder, std::nullopt), "");
+    ASSERT_GT(decoder.FrameCount(), 0u);
+    EXPECT_EQ(ReadFile(csv), out.Text());
 }
 
 // The reference frame as heard, every character sure but those given.

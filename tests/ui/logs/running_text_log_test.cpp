@@ -12,7 +12,7 @@
 #include "common/running_text_logs.h"
 #include "form1_fixture.h"
 #include "test_files.h"
-#include "ui/input_box/line_reception_times.h"
+#include "ui/input_box/line_origins.h"
 #include "ui/logs/log_follow_controller.h"
 
 namespace selvano {
