@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMediaDevices>
 #include <QSettings>
+#include <QTimer>
 
 #include <utility>
 
@@ -14,6 +15,12 @@
 #include "ui/window/status_line.h"
 
 namespace selvano {
+
+namespace {
+
+constexpr int kDeviceCheckMs = 1000;
+
+}  // namespace
 
 ListenController::ListenController(const Controls& controls, QObject* parent)
     : QObject(parent), controls_(controls) {
@@ -54,7 +61,14 @@ void ListenController::Start(const QAudioDevice& device) {
         devices_ = new QMediaDevices(this);
         connect(devices_, &QMediaDevices::audioInputsChanged, this,
                 &ListenController::CheckDeviceStillThere);
+        // When an input goes while another is there, PulseAudio moves its listeners to the
+        // other one and the list's change is not always signalled: the stream goes on with
+        // the other input's sound. So the list is also looked at every second.
+        deviceCheck_ = new QTimer(this);
+        deviceCheck_->setInterval(kDeviceCheckMs);
+        connect(deviceCheck_, &QTimer::timeout, this, &ListenController::CheckDeviceStillThere);
     }
+    deviceCheck_->start();
     const QString expectedHeader = ExpectedFrameHeader(*controls_.settings, *controls_.input);
     job_ = std::make_unique<WorkerThread<SoundCardListener>>(device, expectedHeader);
     job_->Connect(&SoundCardListener::Heard, this,
@@ -82,6 +96,7 @@ void ListenController::Stop() {
     if (job_ == nullptr) {
         return;
     }
+    deviceCheck_->stop();
     job_.reset();
     controls_.stripArea->hide();
     controls_.status->Withdraw(StatusLine::Writer::Listen);

@@ -18,6 +18,7 @@
 
 class QAction;
 class QMediaDevices;
+class QTimer;
 class QSettings;
 class QTextDocument;
 class QWidget;
@@ -74,6 +75,7 @@ class ListenController : public QObject {
 
     Controls controls_;
     QMediaDevices* devices_ = nullptr;  // a child once listening: tells when inputs come and go
+    QTimer* deviceCheck_ = nullptr;     // a child once listening: looks at the inputs anyway
     std::unique_ptr<WorkerThread<SoundCardListener>> job_;
     QAudioDevice device_;
 };

@@ -150,7 +150,8 @@ TEST_F(ListenLiveTest, FramesPlayedIntoASinkAppearInTheInputBoxAsTheyEnd) {
                     ended ? static_cast<double>((line.shownAt - *ended).count()) / 1000 : -1.0);
     }
 
-    // A sound input that goes away stops the listening, and the status line says so.
+    // A sound input that goes away stops the listening, and the status line says so, also
+    // when the sound system moves the stream to the other input it has.
     ASSERT_TRUE(server.RemoveSink());
     EXPECT_TRUE(RunUntil([&] { return !listening->IsListening(); }, 10000));
     // The whole message is in the tooltip when the line is too short for it.

@@ -30,7 +30,15 @@ PulseServer::PulseServer() {
                                 "load-module module-null-sink sink_name=%2 rate=22050 "
                                 "channels=1\n"
                                 "load-module module-remap-source master=%2.monitor "
-                                "source_name=%3\n")
+                                "source_name=%3\n"
+                                // A second input, the default: when the beacon's input
+                                // goes, the server moves its listeners here, as it does
+                                // with a real sound card unplugged beside another.
+                                "load-module module-null-sink sink_name=other rate=22050 "
+                                "channels=1\n"
+                                "load-module module-remap-source master=other.monitor "
+                                "source_name=other_input\n"
+                                "set-default-source other_input\n")
                      .arg(socket, QLatin1String(kSinkName), QLatin1String(kInputName))
                      .toUtf8());
     script.close();
@@ -106,7 +114,22 @@ QProcess* PulseServer::Play(const QString& rawFile, int rate) {
 }
 
 bool PulseServer::RemoveSink() {
-    return Control({QStringLiteral("unload-module"), QStringLiteral("module-null-sink")});
+    // The beacon's sink and its monitor's input only; the other input stays.
+    QString modules;
+    if (!Control({QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("modules")},
+                 &modules)) {
+        return false;
+    }
+    bool removed = false;
+    for (const QString& line : modules.split(u'\n')) {
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() > 2 &&
+            (fields[2].contains(QStringLiteral("sink_name=%1 ").arg(QLatin1String(kSinkName))) ||
+             fields[2].contains(QStringLiteral("source_name=%1").arg(QLatin1String(kInputName))))) {
+            removed = Control({QStringLiteral("unload-module"), fields[0]}) || removed;
+        }
+    }
+    return removed;
 }
 
 }  // namespace selvano

@@ -1,5 +1,6 @@
-// A PulseAudio server of the test's own, in a scratch folder, with one null sink: what is
-// played into the sink can be recorded from its monitor, with no sound card. The monitor is
+// A PulseAudio server of the test's own, in a scratch folder, with a null sink: what is
+// played into the sink can be recorded from its monitor, with no sound card. A second,
+// silent input is the server's default. The monitor is
 // offered again as an input of its own, as Qt lists no monitors among the sound inputs.
 // Clients of this process reach the server through PULSE_SERVER.
 #pragma once
