@@ -1,7 +1,8 @@
 // Prints how soon the receiver, listening live, hands out each frame after the frame's
 // last key-up, and how many frames it decodes exactly, on synthesized passes fed in the
 // 20 ms blocks a sound card delivers: the first frame of a pass (heard before anything
-// about the beacon is known), the worst frame, and the frames later than a second.
+// about the beacon is known), the median and 95th percentile, the worst frame, and the
+// frames later than a second.
 //   receiver_latency [--quick]
 // --quick: three passes per row instead of ten.
 
@@ -35,7 +36,19 @@ struct RowResult {
     int shown = 0;
     int late = 0;
     double worst = 0;
-    std::vector<double> first;  // of each pass
+    std::vector<double> first;      // of each pass
+    std::vector<double> latencies;  // of every frame shown
+
+    // The latency that share (0..1) of the frames shown came out within.
+    double Quantile(double share) const {
+        if (latencies.empty()) {
+            return 0;
+        }
+        std::vector<double> sorted = latencies;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = static_cast<std::size_t>(share * static_cast<double>(sorted.size() - 1));
+        return sorted[at];
+    }
 };
 
 struct ShownFrame {
@@ -93,6 +106,7 @@ RowResult RunRow(const Row& row, int passes, std::string_view expected_header) {
             texts.push_back(frame.text);
             result.worst = std::max(result.worst, frame.latency);
             result.late += frame.latency > kLatestSeconds ? 1 : 0;
+            result.latencies.push_back(frame.latency);
         }
         result.sent += static_cast<int>(pass.frames.size());
         result.exact += CountExact(pass.frames, texts);
@@ -127,15 +141,17 @@ int main(int argc, char** argv) {
             : expected == "SEL" ? "the header remembered from an earlier pass"
                                 : "a wrong header remembered");
         std::printf(
-            "| pass | exact | shown | first frame (worst) | worst | later than 1 s |\n"
-            "|---|---:|---:|---:|---:|---:|\n");
+            "| pass | exact | shown | median | 95th percentile | first frame (worst) | worst | "
+            "later than 1 s |\n"
+            "|---|---:|---:|---:|---:|---:|---:|---:|\n");
         for (const selvano::Row& row : rows) {
             const selvano::RowResult result = selvano::RunRow(row, passes, expected);
             const double first = result.first.empty()
                                      ? 0
                                      : *std::max_element(result.first.begin(), result.first.end());
-            std::printf("| %s | %d/%d | %d | %.2f | %.2f | %d |\n", row.name, result.exact,
-                        result.sent, result.shown, first, result.worst, result.late);
+            std::printf("| %s | %d/%d | %d | %.2f | %.2f | %.2f | %.2f | %d |\n", row.name,
+                        result.exact, result.sent, result.shown, result.Quantile(0.5),
+                        result.Quantile(0.95), first, result.worst, result.late);
             std::fflush(stdout);
         }
     }

@@ -1,12 +1,14 @@
 // Prints how well the receiver decodes synthesized beacon passes against SNR, beside
 // multimon-ng on the same audio: the share of frames decoded exactly per SNR, the SNR at
 // which each decodes half of them, the same under impairments, false frames on hours of
-// noise, and the decoding speed.
+// noise, how often a frame is right for how surely it was heard, and the decoding speed.
 //   receiver_quality [--quick] [--live]
 // --quick: fewer frames per point and one hour of noise instead of ten.
 // --live: the receiver as it listens to a sound card, fed 20 ms at a time, frames decided
 // as soon as they end.
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/heard_uncertainty.h"
 #include "peer_decoder.h"
 #include "quality_table.h"
 #include "receiver/receiver.h"
@@ -42,17 +45,64 @@ struct Timing {
     double decode_seconds = 0;
 };
 
-std::vector<std::string> ReceiveFrames(const std::vector<float>& samples, double rate,
-                                       const Plan& plan, Timing& timing) {
+// Every frame line the receiver gave, right or wrong, by the confidence of its least sure
+// character: what a confidence means in frames right, and how many wrong frames would go
+// out without a single character below the marking threshold.
+class Calibration {
+  public:
+    static constexpr int kBins = 10;
+
+    void Add(const std::vector<std::string>& sent, const std::vector<ReceivedLine>& frames) {
+        for (const ReceivedLine& frame : frames) {
+            const float lowest = frame.LowestConfidence();
+            const bool right = std::find(sent.begin(), sent.end(), frame.text) != sent.end();
+            Bin& bin = bins_[std::min(kBins - 1, static_cast<int>(lowest * kBins))];
+            ++bin.frames;
+            bin.right += right ? 1 : 0;
+            if (!right && lowest >= kUncertainConfidence) {
+                ++wrong_unmarked_;
+            }
+            wrong_ += right ? 0 : 1;
+        }
+    }
+
+    void Print(const char* title) const {
+        std::printf("\n%s: frames right by the confidence of their least sure character\n", title);
+        std::printf("| lowest confidence | frames | right |\n|---|---:|---:|\n");
+        for (int b = 0; b < kBins; ++b) {
+            if (bins_[b].frames > 0) {
+                std::printf("| %.1f-%.1f | %d | %.0f %% |\n", b / double(kBins),
+                            (b + 1) / double(kBins), bins_[b].frames,
+                            100.0 * bins_[b].right / bins_[b].frames);
+            }
+        }
+        std::printf(
+            "wrong frames: %d, of which without a mark (every character at %.2f or "
+            "more): %d\n",
+            wrong_, kUncertainConfidence, wrong_unmarked_);
+    }
+
+  private:
+    struct Bin {
+        int frames = 0;
+        int right = 0;
+    };
+    std::array<Bin, kBins> bins_{};
+    int wrong_ = 0;
+    int wrong_unmarked_ = 0;
+};
+
+std::vector<ReceivedLine> ReceiveFrameLines(const std::vector<float>& samples, double rate,
+                                            const Plan& plan, Timing& timing) {
     const auto start = std::chrono::steady_clock::now();
     Receiver receiver(rate, plan.latency);
     const std::size_t kBlock =
         plan.latency == Latency::Live ? static_cast<std::size_t>(rate / 50) : 4096;
-    std::vector<std::string> frames;
+    std::vector<ReceivedLine> frames;
     const auto collect = [&] {
-        for (const ReceivedLine& line : receiver.TakeLines()) {
+        for (ReceivedLine& line : receiver.TakeLines()) {
             if (line.is_frame) {
-                frames.push_back(line.text);
+                frames.push_back(std::move(line));
             }
         }
     };
@@ -67,6 +117,15 @@ std::vector<std::string> ReceiveFrames(const std::vector<float>& samples, double
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     timing.audio_seconds += static_cast<double>(samples.size()) / rate;
     return frames;
+}
+
+std::vector<std::string> ReceiveFrames(const std::vector<float>& samples, double rate,
+                                       const Plan& plan, Timing& timing) {
+    std::vector<std::string> texts;
+    for (ReceivedLine& line : ReceiveFrameLines(samples, rate, plan, timing)) {
+        texts.push_back(std::move(line.text));
+    }
+    return texts;
 }
 
 // A pass of the benchmark: 20 WPM in white noise, or every impairment at once with its
@@ -95,7 +154,8 @@ PassSettings PassFor(double snr, bool impaired, std::uint64_t seed) {
     return settings;
 }
 
-PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing) {
+PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing,
+                     Calibration& calibration) {
     PointResult result;
     for (int pass_index = 0; result.sent < plan.frames_per_point; ++pass_index) {
         const auto seed = static_cast<std::uint64_t>(1000 * (snr + 100)) * 31 + pass_index +
@@ -103,8 +163,14 @@ PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing
         const PassSettings settings = PassFor(snr, impaired, seed);
         const SynthesizedPass pass = SynthesizePass(settings);
         result.sent += static_cast<int>(pass.frames.size());
-        result.ours += CountExact(pass.frames,
-                                  ReceiveFrames(pass.samples, settings.sample_rate, plan, timing));
+        const std::vector<ReceivedLine> heard =
+            ReceiveFrameLines(pass.samples, settings.sample_rate, plan, timing);
+        calibration.Add(pass.frames, heard);
+        std::vector<std::string> texts;
+        for (const ReceivedLine& line : heard) {
+            texts.push_back(line.text);
+        }
+        result.ours += CountExact(pass.frames, texts);
         if (const auto peer = PeerDecode(pass.samples)) {
             result.peer += CountExact(pass.frames, Words(*peer));
         } else {
@@ -121,8 +187,9 @@ void RunGrid(const char* title, bool impaired, const Plan& plan, Timing& timing)
     std::vector<double> ours;
     std::vector<double> peer;
     bool peer_ran = true;
+    Calibration calibration;
     for (double snr = -16; snr <= 12; snr += 2) {
-        const PointResult point = RunPoint(snr, impaired, plan, timing);
+        const PointResult point = RunPoint(snr, impaired, plan, timing, calibration);
         snrs.push_back(snr);
         ours.push_back(static_cast<double>(point.ours) / point.sent);
         peer.push_back(static_cast<double>(point.peer) / point.sent);
@@ -140,6 +207,7 @@ void RunGrid(const char* title, bool impaired, const Plan& plan, Timing& timing)
     std::printf("half the frames at: receiver %s, multimon-ng %s\n",
                 text(HalfwaySnr(snrs, ours)).c_str(),
                 peer_ran ? text(HalfwaySnr(snrs, peer)).c_str() : "not run");
+    calibration.Print(impaired ? "All impairments" : "White noise");
 }
 
 void RunNoise(const Plan& plan, Timing& timing) {
