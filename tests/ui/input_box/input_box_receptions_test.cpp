@@ -85,6 +85,13 @@ TEST_F(InputBoxReceptionsTest, AFrameHeardUnsurelyHasItsFieldMarked) {
     EXPECT_EQ(telemetry.Frames.Find(1)->suspect.Reason(3), SuspectReason::HeardUncertainly);
     EXPECT_FALSE(telemetry.Frames.Find(1)->suspect.Test(2));
 
+    // The CSV export of the box has the same confidences, as for a recording.
+    const std::vector<LineOrigin> origins = LineOrigins(*box.document());
+    ASSERT_EQ(origins.size(), 1u);
+    EXPECT_EQ(origins[0].receivedUtc, kHeard);
+    EXPECT_EQ(std::vector<float>(origins[0].confidence.begin(), origins[0].confidence.end()),
+              confidence);
+
     std::string edited = frame;
     edited[20] = edited[20] == '0' ? '1' : '0';
     TelemetryState again;
