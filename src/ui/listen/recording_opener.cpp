@@ -97,7 +97,7 @@ void RecordingOpener::CloseProgress() {
 void RecordingOpener::Conclude(const QString& path, const RecordingHeard& heard) {
     // The job has said all it will; it ends once this call has returned.
     QMetaObject::invokeMethod(
-        this, [job = job_.release()] { delete job; }, Qt::QueuedConnection);
+        this, [job = std::shared_ptr(std::move(job_))] {}, Qt::QueuedConnection);
     CloseProgress();
     if (heard.result.end == HearingEnd::Failed) {
         messageBoxes_.Warning(controls_.window, tr("Cannot decode the recording"),
