@@ -18,6 +18,9 @@ struct FoundFrame {
     std::uint64_t begin;
     std::uint64_t end;
     std::optional<ReceptionTime> receivedUtc;
+    // Of a frame put together across the line end before: its normalised text, as it
+    // stands nowhere in the line.
+    std::string wrappedText;
 };
 
 bool OnlySpacesAround(std::string_view line, const FoundFrame& frame) {
@@ -62,8 +65,10 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
     };
     std::vector<FoundFrame> frames;
     const RunningTextScanner::Visit collect = [&](const ScannedFrame& frame) {
-        frames.push_back({frame.begin, frame.end, frame.receivedUtc ? frame.receivedUtc : arrived});
+        frames.push_back({frame.begin, frame.end, frame.receivedUtc ? frame.receivedUtc : arrived,
+                          frame.wrapped ? std::string(frame.text) : std::string()});
     };
+    const std::uint64_t rejoinedBefore = scanner.Rejoined();
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -77,7 +82,8 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
         const std::string other = frames.empty() ? std::string() : OtherText(line, frames);
         // A frame with only spaces around it is a frame line as it stands; other whitespace
         // would count as characters of the line there.
-        if (frames.empty() || (frames.size() == 1 && OnlySpacesAround(line, frames.front()))) {
+        if (frames.empty() || (frames.size() == 1 && frames.front().wrappedText.empty() &&
+                               OnlySpacesAround(line, frames.front()))) {
             addLine(line, frames.empty() ? std::nullopt : frames.front().receivedUtc);
             continue;
         }
@@ -85,9 +91,12 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
             addLine(other, std::nullopt);
         }
         for (const FoundFrame& frame : frames) {
-            addLine(line.substr(frame.begin, frame.end - frame.begin), frame.receivedUtc);
+            addLine(frame.wrappedText.empty() ? line.substr(frame.begin, frame.end - frame.begin)
+                                              : std::string_view(frame.wrappedText),
+                    frame.receivedUtc);
         }
     }
+    scanned.rejoined = scanner.Rejoined() - rejoinedBefore;
     if (!text.empty() && text.back() != '\n') {
         scanned.text.pop_back();  // the last line had no line end
     }
