@@ -120,10 +120,11 @@ int main(int argc, char** argv) {
         }
 #endif
         std::string error;
+        const FollowNote tell = [](const std::string& note) { Complain(note); };
         if (options.scan) {
-            FollowLogScanning(options.follow, decoder, out, wait, error);
+            FollowLogScanning(options.follow, decoder, out, wait, error, ReceptionTimeNow, tell);
         } else {
-            FollowLog(options.follow, decoder, out, wait, error);
+            FollowLog(options.follow, decoder, out, wait, error, tell);
         }
         Complain("stopped following '" + options.follow + "': " + error);
         return finishSharing(1);

@@ -1,6 +1,7 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -588,6 +589,33 @@ TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
     EXPECT_NE(run.err.find("stopped following '" + path + "': No such file or directory"),
               std::string::npos);
 }
+
+#ifndef _WIN32
+// As `tail -F`: a log renamed away whose successor comes a moment later is waited for.
+TEST_F(CliTest, FollowWaitsForTheSuccessorOfARotatedLog) {
+    const std::string path = File("live.log", kFrame + "\n");
+    RunningProgram follow(SELVANO_CLI_PATH, {"--follow", path});
+    EXPECT_EQ(follow.ReadOutputLine(), kHeader + "\n");
+    ASSERT_TRUE(follow.ReadOutputLine().has_value());
+    fs::rename(path, path + ".1");
+    // The following looks four times a second: let it find the name without a file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    File("live.log", FrameWith(4, "7") + "\n");
+    const auto next = follow.ReadOutputLine();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->substr(0, path.size() + 31), path + ",1,2," + FrameWith(4, "7") + ",");
+    fs::remove(path);
+    const CliResult run = follow.Wait();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "selvano-cli: '" + path +
+                           "' was renamed away (rotated); waiting for a new file under its name\n"
+                           "selvano-cli: '" +
+                           path +
+                           "' has appeared; following the new file\n"
+                           "selvano-cli: stopped following '" +
+                           path + "': No such file or directory\n");
+}
+#endif
 
 TEST_F(CliTest, FollowNeedsExactlyOneFile) {
     EXPECT_EQ(Cli({"--follow"}).exitCode, 2);
