@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cli/output_error.h"
+#include "cli/stream_decode.h"
 #include "follow/log_follower.h"
 #include "records/line_assembler.h"
 #include "scan/scanning_log_decoder.h"
@@ -80,10 +81,25 @@ void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffe
                        const std::function<void()>& wait, std::string& error,
                        const std::function<ReceptionTime()>& now, const FollowNote& tell) {
     ScanningLogDecoder scan(decoder, path);
+    std::uint64_t rejoinedTold = 0;
+    const auto tellRejoined = [&] {
+        if (scan.Rejoined() > rejoinedTold && tell) {
+            rejoinedTold = scan.Rejoined();
+            out.Flush();  // the frames come before the note on them
+            tell(RejoinedNote(path, rejoinedTold));
+        }
+    };
     const FollowedText text{
-        .append = [&](std::string_view piece,
-                      std::optional<ReceptionTime> seen) { scan.Feed(piece, seen); },
-        .end = [&] { scan.Finish(); },
+        .append =
+            [&](std::string_view piece, std::optional<ReceptionTime> seen) {
+                scan.Feed(piece, seen);
+                tellRejoined();
+            },
+        .end =
+            [&] {
+                scan.Finish();
+                tellRejoined();
+            },
     };
     FollowLog(path, text, out, wait, now, error, tell);
 }

@@ -42,7 +42,8 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
 
 // As the above, finding the frames inside running text (scan/running_text_scanner.h). A
 // frame that no time stamp of the log dates is received when its line was seen (now()),
-// or not at all when it was in the file before the following began.
+// or not at all when it was in the file before the following began. Whenever more frames
+// were found broken up and put back together, tell hears how many in all.
 void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
                        const std::function<void()>& wait, std::string& error,
                        const std::function<ReceptionTime()>& now = ReceptionTimeNow,

@@ -79,9 +79,13 @@ std::unique_ptr<OpenedInput> OpenedInput::Open(const std::string& name, int& err
         }
         return nullptr;
     }
+#ifdef _WIN32
+    const int fd = _fileno(stream);
+#else
+    const int fd = fileno(stream);
+#endif
     platform::OpenFileStatus status;
-    const bool regular =
-        !isStdin && platform::StatusOf(fileno(stream), status) == 0 && status.regular;
+    const bool regular = !isStdin && platform::StatusOf(fd, status) == 0 && status.regular;
     return std::unique_ptr<OpenedInput>(
         new OpenedInput(stream, !isStdin, std::move(head), regular));
 }
