@@ -95,6 +95,9 @@ int main(int argc, char** argv) {
         }
         out.Flush();
         Complain(sharing->Finish());
+        if (const std::string undated = sharing->UndatedNote(); !undated.empty()) {
+            Complain(undated);
+        }
         if (const std::string error = sharing->QueueError(); !error.empty()) {
             Complain(error);
             return 1;
