@@ -109,6 +109,10 @@ TEST(ScannedLogLines, PutABrokenUpFrameWholeOnALineOfItsOwnAndCountIt) {
     EXPECT_EQ(scanned.frames, 2u);
     EXPECT_EQ(scanned.rejoined, 2u);
     EXPECT_EQ(ScanLogLines("sel01 ca828d 0002f7d6 00022a\n", scanner).rejoined, 0u);
+    // Pieces with a tab between them go in as the frame line they make.
+    EXPECT_EQ(
+        ScanLogLines("SEL01CA828D\t0002F7D600022A\nhk sel01ca828d\t0002f7d600022a\n", scanner).text,
+        "SEL01CA828D0002F7D600022A\nhk\nSEL01CA828D0002F7D600022A\n");
 }
 
 TEST(ScannedLogLines, TellWhetherTheTextHeldAnything) {
