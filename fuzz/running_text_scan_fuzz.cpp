@@ -2,6 +2,7 @@
 // any size, the log must give the frames, lines and times it gives in one piece; the text
 // the window puts into its input box must hold every frame found as a frame line of its
 // own, dated as the command line dates it.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,11 +40,13 @@ std::string ScannedCsv(std::string_view text, std::size_t pieceSize, std::uint64
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // The window's lines end at LF only, as the command line's do once CR LF is taken off.
+    // The window's lines end at LF only: it makes every CR LF and every CR alone an LF,
+    // where the command line takes them as line ends.
     std::string text(reinterpret_cast<const char*>(data), size);
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) {
         text.erase(at, 1);
     }
+    std::replace(text.begin(), text.end(), '\r', '\n');
 
     std::uint64_t frames = 0;
     const std::string whole = ScannedCsv(text, text.size() + 1, frames);

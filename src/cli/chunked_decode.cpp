@@ -92,10 +92,16 @@ void ChunkedDecoder::WaitFor(const Job& job) {
 
 TextRead ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunState& state,
                                 OutputBuffer& out) {
+    FileSource bytes(stream);
+    return Decode(bytes, name, state, out);
+}
+
+TextRead ChunkedDecoder::Decode(ByteSource& bytes, std::string_view name, RunState& state,
+                                OutputBuffer& out) {
     if (workers_.empty()) {
         Start();
     }
-    LineChunkReader reader(stream, chunkBytes_ != 0 ? chunkBytes_ : ChunkBytes(name));
+    LineChunkReader reader(bytes, chunkBytes_ != 0 ? chunkBytes_ : ChunkBytes(name));
     TextRead read;
     std::uint64_t lineNumber = 1;
     std::size_t next = 0;     // the job the next chunk goes to
@@ -132,6 +138,9 @@ TextRead ChunkedDecoder::Decode(std::FILE* stream, std::string_view name, RunSta
         writeOldest();
     }
     read.error = reader.Error();
+    if (read.error != 0) {
+        read.reason = bytes.Reason();
+    }
     return read;
 }
 

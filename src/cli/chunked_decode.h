@@ -39,6 +39,7 @@ class ChunkedDecoder {
     // Decodes every line of stream as DecodeStream does, continuing the run from state and
     // leaving it where the stream ends; when reading fails part-way, the rows before it are
     // written.
+    TextRead Decode(ByteSource& bytes, std::string_view name, RunState& state, OutputBuffer& out);
     TextRead Decode(std::FILE* stream, std::string_view name, RunState& state, OutputBuffer& out);
 
   private:

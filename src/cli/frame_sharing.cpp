@@ -39,7 +39,8 @@ Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& sett
 
 class FrameSharing::Writer : public FrameWriter {
   public:
-    Writer(FrameSharer& sharer, FrameWriter& inner) : sharer_(sharer), inner_(inner) {}
+    Writer(FrameSharer& sharer, FrameWriter& inner, std::atomic<std::uint64_t>& undated)
+        : sharer_(sharer), inner_(inner), undated_(undated) {}
     void Begin(std::string& out) override { inner_.Begin(out); }
     void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
                     std::uint64_t frame, std::string_view raw) override {
@@ -54,12 +55,15 @@ class FrameSharing::Writer : public FrameWriter {
         if (frame.receivedUtc) {
             const ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
             sharer_.Queue({&received, 1});
+        } else {
+            ++undated_;
         }
     }
 
   private:
     FrameSharer& sharer_;
     FrameWriter& inner_;
+    std::atomic<std::uint64_t>& undated_;
 };
 
 FrameSharing::FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
@@ -71,7 +75,7 @@ FrameSharing::~FrameSharing() {
 }
 
 std::unique_ptr<FrameWriter> FrameSharing::Wrap(FrameWriter& inner) {
-    return std::make_unique<Writer>(sharer_, inner);
+    return std::make_unique<Writer>(sharer_, inner, undated_);
 }
 
 void FrameSharing::SendInBackground(std::chrono::milliseconds interval) {
@@ -106,6 +110,17 @@ std::string FrameSharing::Finish() {
 
 std::string FrameSharing::QueueError() const {
     return sharer_.Progress().queueProblem;
+}
+
+std::string FrameSharing::UndatedNote() const {
+    const std::uint64_t undated = undated_;
+    if (undated == 0) {
+        return {};
+    }
+    return std::to_string(undated) + (undated == 1 ? " frame was" : " frames were") +
+           " not shared: nothing told when it was received (a time stamp in UTC or with its "
+           "offset on the frame's own line, with --scan; the time a followed line arrived; "
+           "--start-time or the metadata of a recording)";
 }
 
 }  // namespace selvano::cli

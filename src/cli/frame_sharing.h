@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -51,6 +52,10 @@ class FrameSharing {
     // A frame could not be queued (the disk): the reason; empty while all went well.
     std::string QueueError() const;
 
+    // Says how many frames were not shared because nothing dated them, with what would;
+    // empty when every frame had its reception time.
+    std::string UndatedNote() const;
+
   private:
     class Writer;
     void StopSending();
@@ -60,6 +65,7 @@ class FrameSharing {
     std::condition_variable wake_;
     std::atomic<bool> stopping_ = false;
     std::thread sender_;
+    std::atomic<std::uint64_t> undated_ = 0;  // frames written without a reception time
 };
 
 }  // namespace selvano::cli

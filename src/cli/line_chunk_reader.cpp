@@ -1,6 +1,5 @@
 #include "cli/line_chunk_reader.h"
 
-#include <cerrno>
 #include <cstring>
 
 #include "records/line_chunk.h"
@@ -15,8 +14,13 @@ constexpr std::size_t kRoom = 128;
 
 }  // namespace
 
+LineChunkReader::LineChunkReader(ByteSource& bytes, std::size_t chunkBytes)
+    : bytes_(bytes), chunkBytes_(chunkBytes) {}
+
 LineChunkReader::LineChunkReader(std::FILE* stream, std::size_t chunkBytes)
-    : stream_(stream), chunkBytes_(chunkBytes) {}
+    : ownBytes_(std::make_unique<FileSource>(stream)),
+      bytes_(*ownBytes_),
+      chunkBytes_(chunkBytes) {}
 
 std::string_view LineChunkReader::Next(std::string& buffer) {
     const auto ignore = [](std::string_view) {};
@@ -25,11 +29,11 @@ std::string_view LineChunkReader::Next(std::string& buffer) {
             buffer.resize(kRoom + chunkBytes_);
         }
         char* const text = buffer.data() + kRoom;
-        const std::size_t got = std::fread(text, 1, chunkBytes_, stream_);
+        const std::size_t got = bytes_.Read(text, chunkBytes_);
         if (got == 0) {
             finished_ = true;
-            if (std::ferror(stream_) != 0) {
-                error_ = errno != 0 ? errno : EIO;
+            if (bytes_.Error() != 0) {
+                error_ = bytes_.Error();
                 return {};
             }
             std::string last;

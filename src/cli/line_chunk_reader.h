@@ -2,9 +2,11 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "cli/byte_source.h"
 #include "records/line_assembler.h"
 
 namespace selvano::cli {
@@ -15,6 +17,7 @@ namespace selvano::cli {
 // and a last line without LF makes a chunk of its own. Memory stays flat however long a line.
 class LineChunkReader {
   public:
+    LineChunkReader(ByteSource& bytes, std::size_t chunkBytes);
     LineChunkReader(std::FILE* stream, std::size_t chunkBytes);
 
     // Reads the next chunk into buffer (reused from call to call) and returns its lines;
@@ -26,7 +29,8 @@ class LineChunkReader {
     int Error() const { return error_; }
 
   private:
-    std::FILE* stream_;
+    std::unique_ptr<ByteSource> ownBytes_;  // of a stream given as such
+    ByteSource& bytes_;
     std::size_t chunkBytes_;
     LineAssembler partial_;
     bool carrying_ = false;  // partial_ holds the start of a line

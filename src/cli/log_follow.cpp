@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "cli/output_error.h"
+#include "cli/stream_decode.h"
 #include "follow/log_follower.h"
 #include "records/line_assembler.h"
 #include "scan/scanning_log_decoder.h"
@@ -12,8 +13,9 @@ namespace selvano::cli {
 
 void FollowLog(const std::string& path, const FollowedText& text, OutputBuffer& out,
                const std::function<void()>& wait, const std::function<ReceptionTime()>& now,
-               std::string& error) {
+               std::string& error, const FollowNote& tell) {
     LogFollower follower(path);
+    follower.WaitForSuccessor(true);
     errno = 0;
     if (!out.Flush()) {  // the header, or whatever came before
         error = CannotWriteOutput(errno);
@@ -25,6 +27,10 @@ void FollowLog(const std::string& path, const FollowedText& text, OutputBuffer& 
         for (bool more = true; more;) {
             LogFollower::Update update = follower.Poll();
             more = update.more;
+            if (!update.note.empty() && tell) {
+                out.Flush();  // the frames before the note come before it
+                tell(update.note);
+            }
             switch (update.change) {
                 case LogFollower::Change::Gone:
                     text.end();  // no line end will come any more
@@ -52,7 +58,7 @@ void FollowLog(const std::string& path, const FollowedText& text, OutputBuffer& 
 }
 
 void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
-               const std::function<void()>& wait, std::string& error) {
+               const std::function<void()>& wait, std::string& error, const FollowNote& tell) {
     LineAssembler lines;
     std::uint64_t lineNumber = 0;
     const auto decode = [&](std::string_view line) {
@@ -68,19 +74,34 @@ void FollowLog(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
             },
     };
     FollowLog(
-        path, text, out, wait, [] { return ReceptionTime(); }, error);
+        path, text, out, wait, [] { return ReceptionTime(); }, error, tell);
 }
 
 void FollowLogScanning(const std::string& path, LogDecoder& decoder, OutputBuffer& out,
                        const std::function<void()>& wait, std::string& error,
-                       const std::function<ReceptionTime()>& now) {
+                       const std::function<ReceptionTime()>& now, const FollowNote& tell) {
     ScanningLogDecoder scan(decoder, path);
-    const FollowedText text{
-        .append = [&](std::string_view piece,
-                      std::optional<ReceptionTime> seen) { scan.Feed(piece, seen); },
-        .end = [&] { scan.Finish(); },
+    std::uint64_t rejoinedTold = 0;
+    const auto tellRejoined = [&] {
+        if (scan.Rejoined() > rejoinedTold && tell) {
+            rejoinedTold = scan.Rejoined();
+            out.Flush();  // the frames come before the note on them
+            tell(RejoinedNote(path, rejoinedTold));
+        }
     };
-    FollowLog(path, text, out, wait, now, error);
+    const FollowedText text{
+        .append =
+            [&](std::string_view piece, std::optional<ReceptionTime> seen) {
+                scan.Feed(piece, seen);
+                tellRejoined();
+            },
+        .end =
+            [&] {
+                scan.Finish();
+                tellRejoined();
+            },
+    };
+    FollowLog(path, text, out, wait, now, error, tell);
 }
 
 }  // namespace selvano::cli

@@ -11,13 +11,14 @@
 #include <chrono>
 #include <thread>
 
-#include "audio/audio_signature.h"
 #include "cli/chunked_decode.h"
 #include "cli/cli_options.h"
 #include "cli/console.h"
 #include "cli/log_follow.h"
+#include "cli/opened_input.h"
 #include "cli/output_error.h"
 #include "cli/stream_decode.h"
+#include "cli/unpacked_source.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
@@ -94,6 +95,9 @@ int main(int argc, char** argv) {
         }
         out.Flush();
         Complain(sharing->Finish());
+        if (const std::string undated = sharing->UndatedNote(); !undated.empty()) {
+            Complain(undated);
+        }
         if (const std::string error = sharing->QueueError(); !error.empty()) {
             Complain(error);
             return 1;
@@ -119,10 +123,11 @@ int main(int argc, char** argv) {
         }
 #endif
         std::string error;
+        const FollowNote tell = [](const std::string& note) { Complain(note); };
         if (options.scan) {
-            FollowLogScanning(options.follow, decoder, out, wait, error);
+            FollowLogScanning(options.follow, decoder, out, wait, error, ReceptionTimeNow, tell);
         } else {
-            FollowLog(options.follow, decoder, out, wait, error);
+            FollowLog(options.follow, decoder, out, wait, error, tell);
         }
         Complain("stopped following '" + options.follow + "': " + error);
         return finishSharing(1);
@@ -131,12 +136,25 @@ int main(int argc, char** argv) {
     ChunkedDecoder textDecoder([&] { return MakeFrameWriter(options.format, options.inputs); });
     int status = 0;
     for (const std::string& name : options.inputs) {
-        const bool isStdin = name == "-";
-        if (!isStdin && IsAudioFile(name)) {
+        // Opened and read once: a pipe gives its bytes only once.
+        int openError = 0;
+        const std::unique_ptr<OpenedInput> input = OpenedInput::Open(name, openError);
+        if (!input) {
+            Complain(CannotRead(name, openError));
+            status = 1;
+            continue;
+        }
+        const InputKind kind = input->Kind();
+        if (kind == InputKind::Recording) {
 #ifdef SELVANO_WITH_RECORDINGS
-            const std::string error = options.heard
-                                          ? WriteHeardText(name, out)
-                                          : DecodeRecording(name, decoder, options.startTime);
+            // The recording reader opens a file by its name and reads it from its start; a
+            // recording through a pipe is handed over as input->Bytes() (its first bytes,
+            // then the rest of the stream) once the reader takes a stream.
+            const std::string error =
+                !input->IsRegularFile() ? "cannot hear the recording '" + name +
+                                              "' through a pipe: give it as a file of its own"
+                : options.heard ? WriteHeardText(name, out)
+                                : DecodeRecording(name, decoder, options.startTime);
             if (!error.empty()) {
                 out.Flush();  // the frames heard before the failure come before the message
                 Complain(error);
@@ -156,25 +174,30 @@ int main(int argc, char** argv) {
             status = 1;
             continue;
         }
-        std::FILE* stream = isStdin ? stdin : OpenInput(name);
-        if (stream == nullptr) {
-            Complain(CannotRead(name, errno));
+        std::unique_ptr<ByteSource> unpacked;
+        if (kind == InputKind::Gzip || kind == InputKind::Xz) {
+            unpacked = Unpacked(kind, input->Bytes());
+        }
+        if (kind == InputKind::OtherCompressed || (kind != InputKind::Text && !unpacked)) {
+            Complain(CompressedNote(name, input->Head()));
             status = 1;
             continue;
         }
+        ByteSource& bytes = unpacked ? *unpacked : input->Bytes();
         const std::uint64_t framesBefore = decoder.FrameCount();
-        const TextRead read = options.scan ? ScanStream(stream, name, decoder)
-                                           : textDecoder.Decode(stream, name, decoder.State(), out);
+        const TextRead read = options.scan ? ScanStream(bytes, name, decoder)
+                                           : textDecoder.Decode(bytes, name, decoder.State(), out);
         if (read.error != 0) {
             out.Flush();  // the frames read before the failure come before the message
-            Complain(CannotRead(name, read.error));
+            Complain("cannot read '" + name + "': " + read.reason);
             status = 1;
         } else if (read.heldText && decoder.FrameCount() == framesBefore) {
             out.Flush();
             Complain(NoFrameLineNote(name, options.scan));
         }
-        if (!isStdin) {
-            std::fclose(stream);
+        if (read.rejoined > 0) {
+            out.Flush();
+            Complain(RejoinedNote(name, read.rejoined));
         }
     }
     errno = 0;

@@ -56,6 +56,10 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, std::e
         (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) | information.nFileIndexLow};
 }
 
+bool StillNamed(int) {
+    return true;  // a followed log is not held open between looks here
+}
+
 #else
 
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, std::error_code& error) {
@@ -67,6 +71,11 @@ std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, std::e
     error.clear();
     return FileIdentity{static_cast<std::uint64_t>(status.st_dev),
                         static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool StillNamed(int fd) {
+    struct stat status {};
+    return ::fstat(fd, &status) != 0 || status.st_nlink > 0;
 }
 
 #endif

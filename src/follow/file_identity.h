@@ -18,4 +18,8 @@ struct FileIdentity {
 // The identity of the file at path, or nothing with the reason in error.
 std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path, std::error_code& error);
 
+// Whether the open file (a descriptor) still has a name somewhere: a log renamed away
+// (rotated) has, a deleted one has not. True where the system cannot tell.
+bool StillNamed(int fd);
+
 }  // namespace selvano

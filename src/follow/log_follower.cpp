@@ -22,7 +22,11 @@ namespace fs = std::filesystem;
 constexpr std::size_t kTailSize = 256;
 
 LogFollower::Update Gone(const std::string& reason) {
-    return {.change = LogFollower::Change::Gone, .text = {}, .error = reason, .more = false};
+    return {.change = LogFollower::Change::Gone,
+            .text = {},
+            .error = reason,
+            .more = false,
+            .note = {}};
 }
 
 LogFollower::Update Gone(const std::error_code& error) {
@@ -47,7 +51,9 @@ LogFollower::LogFollower(LogFollower&& other) noexcept
       identity_(other.identity_),
       started_(other.started_),
       offset_(other.offset_),
-      tail_(std::move(other.tail_)) {}
+      tail_(std::move(other.tail_)),
+      waitForSuccessor_(other.waitForSuccessor_),
+      waiting_(other.waiting_) {}
 
 LogFollower& LogFollower::operator=(LogFollower&& other) noexcept {
     if (this != &other) {
@@ -59,6 +65,8 @@ LogFollower& LogFollower::operator=(LogFollower&& other) noexcept {
         started_ = other.started_;
         offset_ = other.offset_;
         tail_ = std::move(other.tail_);
+        waitForSuccessor_ = other.waitForSuccessor_;
+        waiting_ = other.waiting_;
     }
     return *this;
 }
@@ -107,12 +115,28 @@ LogFollower::Update LogFollower::Look() {
             }
         }
         if (!identity) {
+            // Once waiting, the old file may go (compressed, say) while the new one is late.
+            if (waitForSuccessor_ && (waiting_ || (file_ >= 0 && StillNamed(file_)))) {
+                Update wait;
+                if (!waiting_) {
+                    waiting_ = true;
+                    wait.note = "'" + path_ +
+                                "' was renamed away (rotated); waiting for a new file under "
+                                "its name";
+                }
+                return wait;
+            }
             return Gone(error);
         }
         if (!Open(*identity)) {
             return Gone(ReadReason());
         }
-        return Read(Change::Restarted);
+        Update restarted = Read(Change::Restarted);
+        if (waiting_) {
+            waiting_ = false;
+            restarted.note = "'" + path_ + "' has appeared; following the new file";
+        }
+        return restarted;
     }
 
     if (file_ < 0) {

@@ -36,6 +36,9 @@ class LogFollower {
         std::string text;
         std::string error;
         bool more = false;  // there is more to hand out already: poll again at once
+        // Worth telling the operator once: that the following waits for a rotated log's
+        // successor, and that it came.
+        std::string note;
     };
 
     static constexpr std::size_t kChunkSize = std::size_t{1} << 20;
@@ -60,6 +63,15 @@ class LogFollower {
         return path_;
     }
 
+    // A log renamed away (rotated) with no new file under its name yet is waited for, as
+    // `tail -F` waits, instead of ending the following: polls go on finding nothing (and
+    // what the old file still gains, from a program that writes on to it) until the new
+    // file comes. A deleted log still ends the following. Where the log is not held between
+    // polls, a log renamed away cannot be told from a deleted one and ends it too.
+    void WaitForSuccessor(bool wait) {
+        waitForSuccessor_ = wait;
+    }
+
     Update Poll();
 
   private:
@@ -81,6 +93,8 @@ class LogFollower {
     bool started_ = false;      // the file has been opened once
     std::uint64_t offset_ = 0;  // bytes of file_ handed out so far
     std::string tail_;          // the last bytes handed out, to tell a rewritten file
+    bool waitForSuccessor_ = false;
+    bool waiting_ = false;  // for a new file under the name of one renamed away
 };
 
 }  // namespace selvano

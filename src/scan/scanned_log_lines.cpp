@@ -18,7 +18,25 @@ struct FoundFrame {
     std::uint64_t begin;
     std::uint64_t end;
     std::optional<ReceptionTime> receivedUtc;
+    std::string text;  // normalised
+    bool wrapped;      // put together across the line end before
 };
+
+// Whether the frame's text in the line, from its first to its last character, is a frame
+// line as it stands: the box takes it so only when nothing but spaces came between its
+// pieces (a tab would count as a character) and none of it stands on the line before.
+bool WrittenWhole(std::string_view line, const FoundFrame& frame) {
+    if (frame.wrapped) {
+        return false;
+    }
+    std::string normalised;
+    for (const char c : line.substr(frame.begin, frame.end - frame.begin)) {
+        if (c != ' ') {
+            normalised += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    return normalised == frame.text;
+}
 
 bool OnlySpacesAround(std::string_view line, const FoundFrame& frame) {
     const auto spaces = [](std::string_view text) {
@@ -62,8 +80,10 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
     };
     std::vector<FoundFrame> frames;
     const RunningTextScanner::Visit collect = [&](const ScannedFrame& frame) {
-        frames.push_back({frame.begin, frame.end, frame.receivedUtc ? frame.receivedUtc : arrived});
+        frames.push_back({frame.begin, frame.end, frame.receivedUtc ? frame.receivedUtc : arrived,
+                          std::string(frame.text), frame.wrapped});
     };
+    const std::uint64_t rejoinedBefore = scanner.Rejoined();
     std::size_t start = 0;
     while (start < text.size()) {
         const std::size_t end = std::min(text.find('\n', start), text.size());
@@ -77,7 +97,8 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
         const std::string other = frames.empty() ? std::string() : OtherText(line, frames);
         // A frame with only spaces around it is a frame line as it stands; other whitespace
         // would count as characters of the line there.
-        if (frames.empty() || (frames.size() == 1 && OnlySpacesAround(line, frames.front()))) {
+        if (frames.empty() || (frames.size() == 1 && WrittenWhole(line, frames.front()) &&
+                               OnlySpacesAround(line, frames.front()))) {
             addLine(line, frames.empty() ? std::nullopt : frames.front().receivedUtc);
             continue;
         }
@@ -85,9 +106,12 @@ ScannedLines ScanLogLines(std::string_view text, RunningTextScanner& scanner,
             addLine(other, std::nullopt);
         }
         for (const FoundFrame& frame : frames) {
-            addLine(line.substr(frame.begin, frame.end - frame.begin), frame.receivedUtc);
+            addLine(WrittenWhole(line, frame) ? line.substr(frame.begin, frame.end - frame.begin)
+                                              : std::string_view(frame.text),
+                    frame.receivedUtc);
         }
     }
+    scanned.rejoined = scanner.Rejoined() - rejoinedBefore;
     if (!text.empty() && text.back() != '\n') {
         scanned.text.pop_back();  // the last line had no line end
     }

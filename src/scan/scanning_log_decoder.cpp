@@ -1,45 +1,41 @@
 #include "scan/scanning_log_decoder.h"
 
-#include "records/line_end.h"
-
 namespace selvano {
 
 void ScanningLogDecoder::Feed(std::string_view text, std::optional<ReceptionTime> arrived) {
     arrived_ = arrived;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string_view::npos;
-         start = end + 1) {
-        const std::string_view piece = WithoutLineEnd(text.substr(start, end - start));
-        if (!piece.empty()) {
-            TakeHeldCr();
+    if (afterCr_ && !text.empty()) {
+        afterCr_ = false;
+        if (text.front() == '\n') {
+            text.remove_prefix(1);  // CR LF, cut in two by the reads
         }
-        heldCr_ = false;  // with nothing between it and the LF, it was the line end
-        AddToLine(piece);
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find_first_of("\r\n", start)) != std::string_view::npos;) {
+        AddToLine(text.substr(start, end - start));
         EndLine();
+        start = end + 1;
+        if (text[end] == '\r') {
+            if (start == text.size()) {
+                afterCr_ = true;
+            } else if (text[start] == '\n') {
+                ++start;
+            }
+        }
     }
     if (start < text.size()) {
-        const std::string_view rest = text.substr(start);
-        TakeHeldCr();  // text other than an LF came after it
-        heldCr_ = rest.back() == '\r';
-        AddToLine(heldCr_ ? rest.substr(0, rest.size() - 1) : rest);
+        AddToLine(text.substr(start));
         lineOpen_ = true;
     }
 }
 
 void ScanningLogDecoder::Finish() {
     if (lineOpen_) {
-        TakeHeldCr();  // no LF came: the CR is part of the line
         EndLine();
     }
     scanner_.StartOver();
     line_ = 1;
-}
-
-void ScanningLogDecoder::TakeHeldCr() {
-    if (heldCr_) {
-        heldCr_ = false;
-        scanner_.Add("\r", decode_);
-    }
+    afterCr_ = false;
 }
 
 void ScanningLogDecoder::AddToLine(std::string_view piece) {

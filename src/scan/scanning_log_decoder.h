@@ -13,8 +13,10 @@
 namespace selvano {
 
 // Hands every frame that RunningTextScanner finds in the text of one input to a
-// LogDecoder, with the number of the line it stands on and its reception time. Lines end
-// at LF (line_end.h); a partial line waits for its line end, in flat memory however long.
+// LogDecoder, with the number of the line it stands on (a frame wrapped across a line end:
+// the line it begins on) and its reception time. Lines end at LF, CR LF or a CR alone (the
+// line end of old Macintosh programs); a partial line waits for its line end, in flat
+// memory however long.
 class ScanningLogDecoder {
   public:
     ScanningLogDecoder(LogDecoder& decoder, std::string_view name)
@@ -34,8 +36,10 @@ class ScanningLogDecoder {
     // Whether the text so far held a character other than whitespace.
     bool HeldText() const { return heldText_; }
 
+    // Frames found broken up and put back together so far (RunningTextScanner::Rejoined).
+    std::uint64_t Rejoined() const { return scanner_.Rejoined(); }
+
   private:
-    void TakeHeldCr();
     void AddToLine(std::string_view piece);
     void EndLine();
 
@@ -44,13 +48,13 @@ class ScanningLogDecoder {
     RunningTextScanner scanner_;
     std::uint64_t line_ = 1;  // the number of the line being read
     bool lineOpen_ = false;   // some of the line has come
-    bool heldCr_ = false;     // a CR that is the line end when an LF comes next
+    bool afterCr_ = false;    // the last line ended at a CR: an LF next belongs to it
     bool heldText_ = false;
     std::optional<ReceptionTime> arrived_;
     const RunningTextScanner::Visit decode_ = [this](const ScannedFrame& frame) {
         LineOrigin origin;
         origin.receivedUtc = frame.receivedUtc ? frame.receivedUtc : arrived_;
-        decoder_.DecodeLine(frame.text, name_, line_, origin);
+        decoder_.DecodeLine(frame.text, name_, frame.wrapped ? line_ - 1 : line_, origin);
     };
 };
 

@@ -1,15 +1,23 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "common/program_run.h"
 #include "common/reference_frame.h"
@@ -297,6 +305,7 @@ TEST_F(CliTest, TextWithoutFrameLinesIsToldWithAHint) {
 struct ScannedLog {
     const std::string* log;
     std::vector<std::vector<std::string>> rows;  // line, raw, received_utc
+    int rejoined = 0;                            // frames found broken up
 };
 
 class CliScanTest : public CliTest, public testing::WithParamInterface<ScannedLog> {};
@@ -306,7 +315,13 @@ TEST_P(CliScanTest, FindsTheFramesInRunningTextWithTheirLogLinesAndTimes) {
     const auto& expected = GetParam().rows;
     const CliResult csv = Cli({"--scan", path});
     EXPECT_EQ(csv.exitCode, 0);
-    EXPECT_EQ(csv.err, "");
+    const int rejoined = GetParam().rejoined;
+    EXPECT_EQ(csv.err, rejoined == 0 ? std::string()
+                                     : "selvano-cli: '" + path + "': " + std::to_string(rejoined) +
+                                           " frames were found broken up (split by spaces or "
+                                           "line ends, or with characters glued on) and put "
+                                           "back together" +
+                                           std::string(kMessageEnd));
     const auto lines = SplitLines(csv.out);
     ASSERT_EQ(lines.size(), expected.size() + 1);
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -329,19 +344,81 @@ TEST_P(CliScanTest, FindsTheFramesInRunningTextWithTheirLogLinesAndTimes) {
     }
 }
 
+// Logs as their programs write them.
+// fldigi's receive lines name frequency and mode before the stamp; its own sending is no
+// reception.
+const std::string kFldigiLog =
+    "RX 145825000 : CW (2026-11-14 18:37Z): de SELVANO2 SELVANO2 hk\n"
+    "RX 145825000 : CW (2026-11-14 18:37Z): SEL01C9868C0001E25E00031F SEL01C9878B0001E27C00031F\n"
+    "TX 145825000 : CW (2026-11-14 18:38Z): tnx 73\n"
+    "RX 145825000 : CW (2026-11-14 18:39Z): SEL01C9888A0001E29A00031F k\n";
+// A script that writes `date -u --iso-8601=seconds`, `date --rfc-3339=seconds` in a zone east
+// of UTC and `date --iso-8601=ns` in one west of it before each line it copies.
+const std::string kDateStampedLog =
+    "2026-11-14T09:49:10+00:00 SEL01C9868C0001E25E00031F\n"
+    "2026-11-14 10:49:12+01:00 hk SEL01C9878B0001E27C00031F\n"
+    "2026-11-14T04:49:14,250000000-05:00 SEL01C9888A0001E29A00031F\n";
+// A clock's edges: the leap second, the end of the day, a fraction to the nanosecond; and
+// stamps not known stay in the text, dating nothing.
+const std::string kClockEdgeLog =
+    "2026-12-31 23:59:60Z SEL01C9868C0001E25E00031F\n"
+    "2026-11-14 24:00Z SEL01C9878B0001E27C00031F\n"
+    "2026-11-14 18:37:02.123456789Z SEL01C9888A0001E29A00031F\n"
+    "14/11/2026 18:38 UTC SEL01C989890001E2B8000318\n";
+// An old Macintosh program ends its lines with CR alone.
+const std::string kCrOnlyLog =
+    "RX (2026-11-14 18:37Z): SEL01C9868C0001E25E00031F\r"
+    "RX (2026-11-14 18:38Z): SEL01C9878B0001E27C00031F\r"
+    "hk SEL01C9888A0001E29A00031F\r";
+// A decoder that breaks frames up: spaces inside, noise and punctuation glued on, an
+// unknown character marked, the line end of text wrapped at a fixed width.
+const std::string kBrokenUpLog =
+    "RX (2026-11-14 18:37Z): hk SEL01CA828D 0002F7D600022A k\n"
+    "RX (2026-11-14 18:38Z): de SELVANO2 ESEL01C9868C0001E25E00031F\n"
+    "RX (2026-11-14 18:39Z): <SEL01C9878B0001E27C00031F> SEL01C9888A0001E29A00031F=\n"
+    "RX (2026-11-14 18:40Z): SEL01C989890001E2B8000318. qsb SEL01CA8*850001E330000305 k\n"
+    "RX (2026-11-14 18:41Z): hk hk SEL01C98A880001E2\n"
+    "D600031F k\n";
+
 INSTANTIATE_TEST_SUITE_P(
     Logs, CliScanTest,
-    testing::Values(ScannedLog{&kDailyLog,
+    testing::Values(ScannedLog{&kFldigiLog,
+                               {{"2", "SEL01C9868C0001E25E00031F", "2026-11-14T18:37:00.000Z"},
+                                {"2", "SEL01C9878B0001E27C00031F", "2026-11-14T18:37:00.000Z"},
+                                {"4", "SEL01C9888A0001E29A00031F", "2026-11-14T18:39:00.000Z"}}},
+                    ScannedLog{&kDateStampedLog,
+                               {{"1", "SEL01C9868C0001E25E00031F", "2026-11-14T09:49:10.000Z"},
+                                {"2", "SEL01C9878B0001E27C00031F", "2026-11-14T09:49:12.000Z"},
+                                {"3", "SEL01C9888A0001E29A00031F", "2026-11-14T09:49:14.250Z"}}},
+                    ScannedLog{&kClockEdgeLog,
+                               {{"1", "SEL01C9868C0001E25E00031F", "2027-01-01T00:00:00.000Z"},
+                                {"2", "SEL01C9878B0001E27C00031F", "2026-11-15T00:00:00.000Z"},
+                                {"3", "SEL01C9888A0001E29A00031F", "2026-11-14T18:37:02.123Z"},
+                                {"4", "SEL01C989890001E2B8000318", ""}}},
+                    ScannedLog{&kCrOnlyLog,
+                               {{"1", "SEL01C9868C0001E25E00031F", "2026-11-14T18:37:00.000Z"},
+                                {"2", "SEL01C9878B0001E27C00031F", "2026-11-14T18:38:00.000Z"},
+                                {"3", "SEL01C9888A0001E29A00031F", ""}}},
+                    ScannedLog{&kBrokenUpLog,
+                               {{"1", "SEL01CA828D0002F7D600022A", "2026-11-14T18:37:00.000Z"},
+                                {"2", "SEL01C9868C0001E25E00031F", "2026-11-14T18:38:00.000Z"},
+                                {"3", "SEL01C9878B0001E27C00031F", "2026-11-14T18:39:00.000Z"},
+                                {"3", "SEL01C9888A0001E29A00031F", "2026-11-14T18:39:00.000Z"},
+                                {"4", "SEL01C989890001E2B8000318", "2026-11-14T18:40:00.000Z"},
+                                {"4", "SEL01CA8*850001E330000305", "2026-11-14T18:40:00.000Z"},
+                                {"5", "SEL01C98A880001E2D600031F", "2026-11-14T18:41:00.000Z"}},
+                               6},
+                    ScannedLog{&kDailyLog,
                                {{"2", "SEL01C9868C0001E25E00031F", "2026-11-14T18:37:00.000Z"},
                                 {"2", "SEL01C9878B0001E27C00031F", "2026-11-14T18:37:00.000Z"},
                                 {"3", "SEL01C9888A0001E29A00031F", "2026-11-14T18:38:30.000Z"},
                                 {"3", "SEL01C989890001E2B8000318", "2026-11-14T18:38:30.000Z"},
                                 {"5", "SEL01CA8T850001E330000305", "2026-11-14T18:40:00.000Z"}}},
                     ScannedLog{&kRunningText,
-                               {{"2", "SEL01CA87860001E312000305", "2026-11-14T18:41:05.000Z"},
-                                {"2", "SEL01CA89840001E34E00031B", "2026-11-14T18:41:05.000Z"},
-                                {"4", "SEL01CA8A830001E36C000322", "2026-11-14T18:41:05.000Z"},
-                                {"6", "SEL01C986870001E2F4000313", ""}}}));
+                               {{"1", "SEL01CA87860001E312000305", "2026-11-14T18:41:05.000Z"},
+                                {"1", "SEL01CA89840001E34E00031B", "2026-11-14T18:41:05.000Z"},
+                                {"3", "SEL01CA8A830001E36C000322", "2026-11-14T18:41:05.000Z"},
+                                {"4", "SEL01C986870001E2F4000313", ""}}}));
 
 TEST_F(CliTest, JsonLinesUseNullForFailedFields) {
     const CliResult run = Cli({"--format", "json", File("j.txt", FrameWith(4, "A") + "\n")});
@@ -421,6 +498,78 @@ TEST_F(CliTest, LargeInputAndOutputPassWhole) {
     EXPECT_EQ(SplitCsvRow(lines.back())[2], std::to_string(kFrames));
 }
 
+// The sample pass: 30 frames, and the rows its file gives.
+std::string SamplePass() {
+    std::ifstream file(SELVANO_CLI_TEST_DATA "/../../../examples/sample-pass.txt",
+                       std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+#ifndef _WIN32
+// A log through a pipe is read once, whole: the look at its first bytes takes nothing away.
+TEST_F(CliTest, ALogThroughAPipeIsReadWhole) {
+    std::string large;
+    for (int i = 0; i < 3000; ++i) {
+        large += kFrame + "\n";
+    }
+    for (const auto& [log, frames] :
+         {std::pair{SamplePass(), std::size_t{30}}, std::pair{large, std::size_t{3000}}}) {
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"/dev/stdin"}, {"--scan", "/dev/stdin"}, {"-"}}) {
+            const CliResult run = Cli(args, log);
+            EXPECT_EQ(run.exitCode, 0);
+            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(SplitLines(run.out).size(), frames + 1) << args.back();
+        }
+    }
+}
+
+TEST_F(CliTest, ALogThroughANamedPipeIsReadWholeWithoutHanging) {
+    const std::string fifo = (dir_ / "beacon.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    RunningProgram cli(SELVANO_CLI_PATH, {fifo}, std::chrono::seconds(20));
+    std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << SamplePass(); });
+    const CliResult run = cli.Wait();
+    writer.join();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(SplitLines(run.out).size(), 31u);
+}
+#endif
+
+TEST_F(CliTest, LogsCompressedWithGzipOrXzAreUnpacked) {
+    const std::string plain = Cli({"--scan", SELVANO_CLI_TEST_DATA "/daily-log.txt.gz"}).out;
+    ASSERT_EQ(SplitLines(plain).size(), 3u);
+    EXPECT_NE(plain.find(",SEL01C9878B0001E27C00031F,"), std::string::npos);
+    EXPECT_NE(plain.find(",2026-11-14T18:38:00.000Z,"), std::string::npos);
+    const auto named = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+            text.replace(at, from.size(), to);
+        }
+        return text;
+    };
+    const std::string gz = SELVANO_CLI_TEST_DATA "/daily-log.txt.gz";
+    const std::string xz = SELVANO_CLI_TEST_DATA "/daily-log.txt.xz";
+    EXPECT_EQ(Cli({"--scan", xz}).out, named(plain, gz, xz));
+    std::ifstream file(gz, std::ios::binary);
+    const std::string packed(std::istreambuf_iterator<char>(file), {});
+    // Through a pipe, and as two members one after another (as `cat a.gz b.gz` makes).
+    EXPECT_EQ(Cli({"--scan", "-"}, packed).out, named(plain, gz, "-"));
+    EXPECT_EQ(SplitLines(Cli({"--scan", "-"}, packed + packed).out).size(), 5u);
+    // Cut short: the frames before the cut, and the cut told with exit status 1.
+    const CliResult cut = Cli({"--scan", File("cut.gz", packed.substr(0, packed.size() - 12))});
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_NE(cut.err.find("the gzip data ends early"), std::string::npos) << cut.err;
+}
+
+TEST_F(CliTest, ALogCompressedInAnotherWayIsToldSo) {
+    const std::string path = File("pass.txt.bz2", "BZh91AY&SY\x12\x34");
+    const CliResult run = Cli({path});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(SplitLines(run.out).size(), 1u);
+    EXPECT_NE(run.err.find("'" + path + "' is compressed with bzip2"), std::string::npos)
+        << run.err;
+}
+
 TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
     const std::string path = File("live.log", "QQ0QQ\n" + kFrame + "\n");
     RunningProgram follow(SELVANO_CLI_PATH, {"--follow", path});
@@ -440,6 +589,33 @@ TEST_F(CliTest, FollowPrintsFramesAsTheyArriveAndStopsWhenTheFileGoes) {
     EXPECT_NE(run.err.find("stopped following '" + path + "': No such file or directory"),
               std::string::npos);
 }
+
+#ifndef _WIN32
+// As `tail -F`: a log renamed away whose successor comes a moment later is waited for.
+TEST_F(CliTest, FollowWaitsForTheSuccessorOfARotatedLog) {
+    const std::string path = File("live.log", kFrame + "\n");
+    RunningProgram follow(SELVANO_CLI_PATH, {"--follow", path});
+    EXPECT_EQ(follow.ReadOutputLine(), kHeader + "\n");
+    ASSERT_TRUE(follow.ReadOutputLine().has_value());
+    fs::rename(path, path + ".1");
+    // The following looks four times a second: let it find the name without a file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    File("live.log", FrameWith(4, "7") + "\n");
+    const auto next = follow.ReadOutputLine();
+    ASSERT_TRUE(next.has_value());
+    EXPECT_EQ(next->substr(0, path.size() + 31), path + ",1,2," + FrameWith(4, "7") + ",");
+    fs::remove(path);
+    const CliResult run = follow.Wait();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.err, "selvano-cli: '" + path +
+                           "' was renamed away (rotated); waiting for a new file under its name\n"
+                           "selvano-cli: '" +
+                           path +
+                           "' has appeared; following the new file\n"
+                           "selvano-cli: stopped following '" +
+                           path + "': No such file or directory\n");
+}
+#endif
 
 TEST_F(CliTest, FollowNeedsExactlyOneFile) {
     EXPECT_EQ(Cli({"--follow"}).exitCode, 2);

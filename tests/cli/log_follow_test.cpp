@@ -61,7 +61,8 @@ class FollowLogTest : public testing::Test {
             steps[step++]();
         };
         if (scanClock) {
-            FollowLogScanning(path_, decoder, out, nextStep, error, scanClock);
+            FollowLogScanning(path_, decoder, out, nextStep, error, scanClock,
+                              [&](const std::string& note) { notes_.push_back(note); });
         } else {
             FollowLog(path_, decoder, out, nextStep, error);
         }
@@ -71,6 +72,7 @@ class FollowLogTest : public testing::Test {
 
     selvano::testing_support::ScratchFolder folder_;
     const std::string path_ = (folder_.Path() / "live.log").string();
+    std::vector<std::string> notes_;  // told while scanning
 };
 
 TEST_F(FollowLogTest, DecodesAppendedLinesOnceTheyAreComplete) {
@@ -133,6 +135,26 @@ TEST_F(FollowLogTest, ScanningDatesLinesByTheirStampOrByWhenTheyWereSeen) {
               (std::vector<std::string>{
                   "1 ", "|", "2 1970-01-01T00:00:01.000Z", "|", "|", "3 1970-01-01T00:00:03.000Z",
                   "|", "4 2026-11-14T18:37:00.000Z", "4 2026-11-14T18:37:00.000Z", "|", "|"}));
+}
+
+TEST_F(FollowLogTest, ScanningPutsTogetherAFrameWrappedAcrossLinesAndTellsIt) {
+    Write("");
+    const auto clock = [] { return ReceptionTime(std::chrono::seconds(1)); };
+    std::string error;
+    const auto outputs =
+        Follow({[&] { Write("RX (2026-11-14 18:37Z): hk SEL01CA828D00\n", std::ios::app); },
+                [&] { Write("02F7D600022A k\n", std::ios::app); },
+                [&] { Write("hk SEL01CA8785 0001E330000305\n", std::ios::app); },
+                [&] { fs::remove(path_); }},
+               error, clock);
+    EXPECT_EQ(LinesAndTimes(outputs),
+              (std::vector<std::string>{"|", "|", "1 2026-11-14T18:37:00.000Z", "|",
+                                        "3 1970-01-01T00:00:01.000Z", "|", "|"}));
+    const std::string note =
+        " found broken up (split by spaces or line ends, or with "
+        "characters glued on) and put back together";
+    EXPECT_EQ(notes_, (std::vector<std::string>{"'" + path_ + "': 1 frame was" + note,
+                                                "'" + path_ + "': 2 frames were" + note}));
 }
 
 // The frames 1 to count, each with its number as abnormality counter, one line each.

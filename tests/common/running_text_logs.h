@@ -37,14 +37,14 @@ inline std::string DailyLogOn(const std::string& date) {
     return log;
 }
 
-// Running text: a stamp on a line of its own dates the lines after it; a 25-letter word
-// and a run of noise are no frames; a stamp without a zone dates nothing.
+// Running text: a stamp dates the frames of its own line; a 25-letter word and a run of
+// noise are no frames; a frame line written with its spaces is one frame; a stamp without
+// a zone dates nothing.
 inline const std::string kRunningText =
-    "2026-11-14 18:41:05 UTC\r\n"
-    "CQ CQ DE SELVANO2 SEL01CA87860001E312000305 SEL01CA89840001E34E00031B\r\n"
+    "2026-11-14 18:41:05 UTC CQ CQ DE SELVANO2 SEL01CA87860001E312000305 "
+    "SEL01CA89840001E34E00031B\r\n"
     "ANTIDISESTABLISHMENTARIAN EEEEEEEEEEEEEEEEEEEEEEEEE\r\n"
-    "sel01 ca8a83 0001e36c 000322\r\n"
-    "2026-11-14 18:42:00\r\n"
-    "SEL01C986870001E2F4000313 HK";
+    "2026-11-14 18:41:05 UTC sel01 ca8a83 0001e36c 000322\r\n"
+    "2026-11-14 18:42:00 SEL01C986870001E2F4000313 HK";
 
 }  // namespace selvano::testing_support

@@ -112,9 +112,11 @@ class RotatedLogTest : public LogFollowerTest {
 
     // Follows a log holding "one\n", appends "two\n" to it and runs rotate: the next poll
     // hands out "two\n", and says that more is waiting.
-    LogFollower FollowThroughRotation(const std::function<void()>& rotate) {
+    LogFollower FollowThroughRotation(const std::function<void()>& rotate,
+                                      bool waitForSuccessor = false) {
         Write("one\n");
         LogFollower follower(path_);
+        follower.WaitForSuccessor(waitForSuccessor);
         follower.Poll();
         Append("two\n");
         rotate();
@@ -141,12 +143,44 @@ TEST_F(RotatedLogTest, RenamedLogIsReadToItsEndBeforeTheNewFile) {
     EXPECT_EQ(follower.Poll().text, "four\n");
 }
 
-// Then the end of the following.
+// Then the end of the following, also where a successor would be waited for.
 TEST_F(RotatedLogTest, DeletedLogHandsOutItsLastLinesBeforeItEnds) {
-    LogFollower follower = FollowThroughRotation([&] { fs::remove(path_); });
-    const auto update = follower.Poll();
-    EXPECT_EQ(update.change, Change::Gone);
-    EXPECT_EQ(update.error, "No such file or directory");
+    for (const bool waitForSuccessor : {false, true}) {
+        LogFollower follower = FollowThroughRotation([&] { fs::remove(path_); }, waitForSuccessor);
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Gone);
+        EXPECT_EQ(update.error, "No such file or directory");
+    }
+}
+
+// Renamed away with no new file yet: the following ends, unless asked to wait; then it
+// says so once, hands out what the old file still gains, and goes on with the new file
+// when it comes, saying so.
+TEST_F(RotatedLogTest, RenamedLogWithALateSuccessorIsWaitedForWhenAsked) {
+    const fs::path rotated = dir_ / "live.log.1";
+    LogFollower ending = FollowThroughRotation([&] { fs::rename(path_, rotated); });
+    EXPECT_EQ(ending.Poll().change, Change::Gone);
+
+    fs::remove(rotated);
+    LogFollower follower = FollowThroughRotation([&] { fs::rename(path_, rotated); }, true);
+    auto update = follower.Poll();
+    EXPECT_EQ(update.change, Change::None);
+    EXPECT_EQ(update.note,
+              "'" + path_ + "' was renamed away (rotated); waiting for a new file under its name");
+    EXPECT_EQ(follower.Poll().note, "");  // once
+    std::ofstream(rotated, std::ios::app) << "late\n";
+    EXPECT_EQ(follower.Poll().text, "late\n");
+    fs::remove(rotated);  // compressed away, say, while the new file is late
+    EXPECT_EQ(follower.Poll().change, Change::None);
+    Write("three\n");
+    update = follower.Poll();
+    EXPECT_EQ(update.change, Change::Restarted);
+    EXPECT_EQ(update.text, "three\n");
+    EXPECT_EQ(update.note, "'" + path_ + "' has appeared; following the new file");
+    Append("four\n");
+    EXPECT_EQ(follower.Poll().text, "four\n");
+    fs::remove(path_);
+    EXPECT_EQ(follower.Poll().change, Change::Gone);
 }
 
 // However much the log grew, each poll hands out at most one chunk and says whether more

@@ -60,20 +60,19 @@ TEST(ScannedLogLines, DateRunningTextByItsStampsOrByTheArrival) {
     const auto arrived = ReceptionTime(std::chrono::milliseconds(86400000));
     const ScannedLines scanned = ScanLogLines(WithLfLineEnds(kRunningText), scanner, arrived);
     EXPECT_EQ(scanned.text,
-              "2026-11-14 18:41:05 UTC\n"
-              "CQ CQ DE SELVANO2\n"
+              "2026-11-14 18:41:05 UTC CQ CQ DE SELVANO2\n"
               "SEL01CA87860001E312000305\n"
               "SEL01CA89840001E34E00031B\n"
               "ANTIDISESTABLISHMENTARIAN EEEEEEEEEEEEEEEEEEEEEEEEE\n"
+              "2026-11-14 18:41:05 UTC\n"
               "sel01 ca8a83 0001e36c 000322\n"
-              "2026-11-14 18:42:00\n"
-              "HK\n"
+              "2026-11-14 18:42:00 HK\n"
               "SEL01C986870001E2F4000313");
     EXPECT_EQ(Times(scanned), (std::vector<std::pair<std::size_t, std::string>>{
+                                  {1, "2026-11-14T18:41:05.000Z"},
                                   {2, "2026-11-14T18:41:05.000Z"},
-                                  {3, "2026-11-14T18:41:05.000Z"},
                                   {5, "2026-11-14T18:41:05.000Z"},
-                                  {8, "1970-01-02T00:00:00.000Z"},
+                                  {7, "1970-01-02T00:00:00.000Z"},
                               }));
 }
 
@@ -93,6 +92,27 @@ TEST(ScannedLogLines, TakeAFrameOutOfOtherWhitespaceOntoALineOfItsOwn) {
     const std::string& frame = testing_support::kReferenceFrame;
     RunningTextScanner scanner;
     EXPECT_EQ(ScanLogLines("\t" + frame + "\n", scanner).text, frame + "\n");
+}
+
+TEST(ScannedLogLines, PutABrokenUpFrameWholeOnALineOfItsOwnAndCountIt) {
+    RunningTextScanner scanner;
+    const ScannedLines scanned = ScanLogLines(
+        "RX (2026-11-14 18:37Z): hk SEL01CA828D00\n02F7D600022A k <SEL01CA87850001E330000305>\n",
+        scanner);
+    EXPECT_EQ(scanned.text,
+              "RX (2026-11-14 18:37Z): hk SEL01CA828D00\n"
+              "k < >\n"
+              "SEL01CA828D0002F7D600022A\n"
+              "SEL01CA87850001E330000305\n");
+    EXPECT_EQ(Times(scanned),
+              (std::vector<std::pair<std::size_t, std::string>>{{2, "2026-11-14T18:37:00.000Z"}}));
+    EXPECT_EQ(scanned.frames, 2u);
+    EXPECT_EQ(scanned.rejoined, 2u);
+    EXPECT_EQ(ScanLogLines("sel01 ca828d 0002f7d6 00022a\n", scanner).rejoined, 0u);
+    // Pieces with a tab between them go in as the frame line they make.
+    EXPECT_EQ(
+        ScanLogLines("SEL01CA828D\t0002F7D600022A\nhk sel01ca828d\t0002f7d600022a\n", scanner).text,
+        "SEL01CA828D0002F7D600022A\nhk\nSEL01CA828D0002F7D600022A\n");
 }
 
 TEST(ScannedLogLines, TellWhetherTheTextHeldAnything) {

@@ -113,5 +113,21 @@ TEST_F(CliShareTest, SettingsThatCannotShareAreNamed) {
     }
 }
 
+// A frame on a line without a stamp is not shared, and the run says so instead of passing
+// over it in silence.
+TEST_F(CliShareTest, FramesThatNothingDatesAreToldUnshared) {
+    LocalHttpServer server;
+    Settings(server.Url());
+    const std::string yesterday = testing_support::UtcDateDaysAgo(1);
+    const CliRun run = Share("RX (" + yesterday + " 18:37Z): SEL01C9868C0001E25E00031F\n" +
+                             "hk SEL01C9878B0001E27C00031F\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("shared 1 frame(s)"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("1 frame was not shared: nothing told when it was received"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 }  // namespace
 }  // namespace selvano
