@@ -53,11 +53,15 @@ void LogCommands::Open(const QString& path) {
     const LogScan scan = ScanLog(*log, lines);
     controls_.receptions->Publish(lines);
     Take(path);
+    // Until the next decode: an edit that brings a frame line takes it off.
     if (scan.TextWithoutFrames()) {
-        // Until the next decode: an edit that brings a frame line takes it off.
         controls_.status->Show(
             StatusLine::Writer::Decode,
             tr("No frame line in %1: %2").arg(QFileInfo(path).fileName(), FrameLineHint()));
+    } else if (scan.rejoined > 0) {
+        controls_.status->Show(
+            StatusLine::Writer::Decode,
+            tr("%1: %2").arg(QFileInfo(path).fileName(), RejoinedNote(scan.rejoined)));
     }
 }
 

@@ -127,7 +127,7 @@ void LogFollowController::Publish(const QString& text) {
     controls_.receptions->Publish(more);
     const bool hinted = found_.TextWithoutFrames();
     found_ += found;
-    if (found_.TextWithoutFrames() != hinted) {
+    if (found_.TextWithoutFrames() != hinted || found.rejoined > 0) {
         SetStatus(FollowingNote());
     }
 }
@@ -147,7 +147,9 @@ void LogFollowController::StopBecause(const std::string& reason) {
 QString LogFollowController::FollowingNote() const {
     const QString following = tr("Following %1").arg(NameOf(path_));
     if (!found_.TextWithoutFrames()) {
-        return following;
+        return found_.rejoined == 0
+                   ? following
+                   : following + QStringLiteral("; ") + RejoinedNote(found_.rejoined);
     }
     return following + tr("; no frame line in it yet: ") + FrameLineHint();
 }

@@ -1,5 +1,7 @@
 #include "ui/logs/log_text_scan.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace selvano {
@@ -31,7 +33,7 @@ LogScan Deliver(const ScannedLines& scanned, ReceivedLines& into) {
     for (const auto& [line, time] : scanned.receptionTimes) {
         into.lines[first + line].time = time;
     }
-    return {scanned.frames, scanned.heldText};
+    return {scanned.frames, scanned.heldText, scanned.rejoined};
 }
 
 }  // namespace
@@ -44,6 +46,16 @@ LogScan ScanLog(const QString& log, ReceivedLines& into) {
         into.partial = std::string();
     }
     return found;
+}
+
+QString RejoinedNote(std::uint64_t rejoined) {
+    if (rejoined == 0) {
+        return {};
+    }
+    return rejoined == 1
+               ? QCoreApplication::translate("LogScan", "1 frame was put back together")
+               : QCoreApplication::translate("LogScan", "%1 frames were put back together")
+                     .arg(rejoined);
 }
 
 QString FrameLineHint() {

@@ -18,15 +18,20 @@ namespace selvano {
 // What the lines of a log held.
 struct LogScan {
     std::uint64_t frames = 0;
-    bool heldText = false;  // a character other than whitespace
+    bool heldText = false;       // a character other than whitespace
+    std::uint64_t rejoined = 0;  // frames found broken up and put back together
 
     bool TextWithoutFrames() const { return heldText && frames == 0; }
     LogScan& operator+=(const LogScan& more) {
         frames += more.frames;
         heldText = heldText || more.heldText;
+        rejoined += more.rejoined;
         return *this;
     }
 };
+
+// What the status line says of frames put back together, or nothing when there are none.
+QString RejoinedNote(std::uint64_t rejoined);
 
 // The lines of a log read whole into into.lines, its frames found; into.partial is empty
 // when the log ends with a line end.

@@ -123,6 +123,25 @@ TEST_F(RunningTextLog, TextWithoutFrameLinesIsToldInTheStatusLineUntilAnEdit) {
     EXPECT_EQ(Status(), "");
 }
 
+// Frames a decoder broke up are put back together, and the status line says how many.
+TEST_F(RunningTextLog, FramesPutBackTogetherAreCountedInTheStatusLine) {
+    const std::string frame = FrameWithCounter(1);
+    WriteFile(
+        log, "RX (2026-11-14 18:37Z): hk " + frame.substr(0, 11) + " " + frame.substr(11) + " k\n");
+    form.OpenBeaconLog(log);
+    EXPECT_EQ(state.telemetry.FrameCount, 1);
+    EXPECT_EQ(Status(), "daily.log: 1 frame was put back together");
+
+    const std::string second = FrameWithCounter(2);
+    WriteFile(log, "");
+    Choose("MenuFileFollow", log);
+    AppendToFile(log, "RX (2026-11-14 18:38Z): hk " + second.substr(0, 12) + "\n" +
+                          second.substr(12) + " k\n");
+    Poll();
+    EXPECT_EQ(state.telemetry.FrameCount, 1);
+    EXPECT_EQ(Status(), "Following daily.log; 1 frame was put back together");
+}
+
 TEST_F(RunningTextLog, TypedTextKeepsTheFrameLineRule) {
     SetText8(kDailyLog);
     EXPECT_EQ(state.telemetry.FrameCount, 0);
