@@ -132,31 +132,45 @@ int main(int argc, char** argv) {
     int status = 0;
     for (const std::string& name : options.inputs) {
         const bool isStdin = name == "-";
-        if (!isStdin && IsAudioFile(name)) {
 #ifdef SELVANO_WITH_RECORDINGS
-            const std::string error = options.heard
-                                          ? WriteHeardText(name, out)
-                                          : DecodeRecording(name, decoder, options.startTime);
-            if (!error.empty()) {
-                out.Flush();  // the frames heard before the failure come before the message
-                Complain(error);
+        NamedInput input(name);  // looked at once: a pipe cannot be read twice
+        if (input.IsRecording()) {
+            const RecordingOutcome heard = options.heard
+                                               ? WriteHeardText(input, out)
+                                               : DecodeRecording(input, decoder, options.startTime);
+            out.Flush();  // the frames heard come before what is said of them
+            if (!heard.notice.empty()) {
+                Complain(heard.notice);
+            }
+            if (!heard.error.empty()) {
+                Complain(heard.error);
                 status = 1;
             }
+            continue;
+        }
 #else
+        if (!isStdin && IsAudioFile(name)) {
             Complain(
                 "cannot hear the recording '" + name +
                 "': this build of selvano-cli reads no audio (it was built without libsndfile)");
             status = 1;
-#endif
             continue;
         }
+#endif
         if (options.heard) {
             Complain("'" + name +
                      "' is text, not a recording: --heard writes what recordings hold");
             status = 1;
             continue;
         }
+#ifdef SELVANO_WITH_RECORDINGS
+        std::FILE* stream = isStdin ? stdin : input.TakeTextStream();  // a pipe's, as it was
+        if (stream == nullptr) {
+            stream = OpenInput(name);
+        }
+#else
         std::FILE* stream = isStdin ? stdin : OpenInput(name);
+#endif
         if (stream == nullptr) {
             Complain(CannotRead(name, errno));
             status = 1;

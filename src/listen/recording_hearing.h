@@ -27,10 +27,18 @@ enum class HearingEnd {
 struct HearingResult {
     HearingEnd end = HearingEnd::Complete;
     std::string error;  // for Failed: names the file and what is wrong with it
+    // What the user should know of audio heard all the same, naming the file (samples that
+    // were not numbers, or clipped; a header that said no audio); empty for most.
+    std::string notice;
 };
 
+// What the user should know of the samples the receiver heard: those that were not numbers
+// (heard as silence) and those clipped; empty when every sample was sound.
+std::string SampleNotice(const Receiver& receiver);
+
 // Reads the recording to its end into a receiver and hands each batch of decoded lines to
-// take, in the order they were keyed.
+// take, in the order they were keyed. A recording at a sample rate the receiver cannot hear
+// fails at once, saying why.
 HearingResult HearRecording(RecordingReader& reader,
                             const std::function<void(std::vector<ReceivedLine>&&)>& take,
                             const HearingControl& control = {});

@@ -1,9 +1,13 @@
 #include "listen/recording_hearing.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <limits>
 
 #include "audio/recording_reader.h"
 #include "common/scratch_folder.h"
+#include "common/sound_file.h"
 #include "common/wav_file.h"
 
 namespace selvano {
@@ -81,6 +85,42 @@ TEST_F(RecordingHearing, ATruncatedRecordingHandsOutWhatWasHeardAndFails) {
     const std::vector<std::string> frames = FrameTexts();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), pass.frames.front());
+}
+
+TEST_F(RecordingHearing, NonFiniteAndHugeSamplesAreToldOnceAndTheFramesStillHeard) {
+    std::vector<float> samples = pass.samples;
+    samples[4000] = std::numeric_limits<float>::quiet_NaN();
+    samples[24000] = std::numeric_limits<float>::infinity();
+    samples[40000] = 1e30F;
+    const std::string path = (folder.Path() / "float.wav").string();
+    ASSERT_TRUE(testing_support::WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                                                testing_support::kShortPassRate, samples));
+    RecordingOpening opening = OpenRecording(path);
+    ASSERT_TRUE(opening.reader) << opening.error;
+    const HearingResult result = HearRecording(*opening.reader, take);
+    EXPECT_EQ(result.end, HearingEnd::Complete) << result.error;
+    EXPECT_EQ(FrameTexts(), pass.frames);
+    EXPECT_EQ(result.notice, path +
+                                 ": 2 samples not a number or infinite (heard as silence); 1 "
+                                 "sample beyond 8 times full scale (clipped there)");
+}
+
+TEST_F(RecordingHearing, RatesTheReceiverCannotHearAreRefusedAtOnce) {
+    // A 16 KB WAV may claim any rate: too low for the tone, or absurdly high.
+    for (const std::uint32_t rate : {16U, 1000U, 3999U, 2147483647U}) {
+        SCOPED_TRACE(rate);
+        const std::string bytes =
+            testing_support::WavBytes(std::vector<float>(8000, 0.25F), static_cast<int>(rate));
+        RecordingOpening opening = OpenRecording(folder.Write("odd.wav", bytes));
+        ASSERT_TRUE(opening.reader) << opening.error;
+        const HearingResult result = HearRecording(*opening.reader, take);
+        EXPECT_EQ(result.end, HearingEnd::Failed);
+        EXPECT_NE(result.error.find("odd.wav: cannot hear this recording: its sample rate of " +
+                                    std::to_string(rate) + " Hz is too"),
+                  std::string::npos)
+            << result.error;
+        EXPECT_TRUE(lines.empty());
+    }
 }
 
 }  // namespace
