@@ -146,8 +146,7 @@ RecordingOutcome DecodeRecording(NamedInput& input, LogDecoder& decoder,
             start = ReceptionTime(*metadataStart);
         }
         if (start) {
-            const std::chrono::milliseconds offset(std::llround(line.start_seconds * 1000));
-            origin.receivedUtc = *start + offset;
+            origin.receivedUtc = ReceivedAt(*start, line);
         }
         decoder.DecodeLine(line.text, input.Name(), lineNumber, origin);
     });

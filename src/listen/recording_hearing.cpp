@@ -1,6 +1,8 @@
 #include "listen/recording_hearing.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 
 #include "audio/recording_reader.h"
 
@@ -54,6 +56,10 @@ HearingResult HearRecording(RecordingReader& reader,
         return {HearingEnd::Failed, reader.Error(), notice};
     }
     return {HearingEnd::Complete, {}, notice};
+}
+
+ReceptionTime ReceivedAt(ReceptionTime start, const ReceivedLine& line) {
+    return start + std::chrono::milliseconds(std::llround(line.end_seconds * 1000));
 }
 
 std::string SampleNotice(const Receiver& receiver) {

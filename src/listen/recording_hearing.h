@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "receiver/receiver.h"
+#include "records/reception_time.h"
 
 namespace selvano {
 
@@ -31,6 +32,11 @@ struct HearingResult {
     // were not numbers, or clipped; a header that said no audio); empty for most.
     std::string notice;
 };
+
+// When a line of a recording that started at start was received: when its last key-up was
+// recorded, the moment a line heard live is stamped with too. Every source dates its lines
+// (and the frames shared from them) by this one rule.
+ReceptionTime ReceivedAt(ReceptionTime start, const ReceivedLine& line);
 
 // What the user should know of the samples the receiver heard: those that were not numbers
 // (heard as silence) and those clipped; empty when every sample was sound.

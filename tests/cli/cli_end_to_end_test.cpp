@@ -518,11 +518,13 @@ TEST_F(CliRecordingTest, StartTimeGivesEachFrameItsReceptionTime) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     const auto rows = Rows(run.out);
     ASSERT_FALSE(rows.empty());
-    const long long ms = std::llround(std::stod(rows[0][14]) * 1000);
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "2026-11-14T18:37:%02lld.%03lldZ", ms / 1000,
-                  ms % 1000);
-    EXPECT_EQ(rows[0][15], expected);
+    // Dated when its last key-up was heard, as live listening dates it; recording_time_s
+    // says where it starts.
+    ASSERT_TRUE(rows[0][15].starts_with("2026-11-14T18:37:")) << rows[0][15];
+    const double received = std::stod(rows[0][15].substr(17));
+    const double frameSeconds = received - std::stod(rows[0][14]);
+    EXPECT_GT(frameSeconds, 10);  // 25 characters at 25 WPM
+    EXPECT_LT(frameSeconds, 20);
 }
 
 TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
@@ -532,11 +534,11 @@ TEST_F(CliRecordingTest, WithoutTheOptionTheStartTimeComesFromTheMetadata) {
 
     const auto stamped = Rows(Cli({path}).out);
     ASSERT_FALSE(stamped.empty());
-    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:0")) << stamped[0][15];
+    EXPECT_TRUE(stamped[0][15].starts_with("2026-11-14T18:37:")) << stamped[0][15];
     // The option wins over the metadata.
     const auto given = Rows(Cli({"--start-time=2026-11-15T00:00:00Z", path}).out);
     ASSERT_FALSE(given.empty());
-    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:0")) << given[0][15];
+    EXPECT_TRUE(given[0][15].starts_with("2026-11-15T00:00:")) << given[0][15];
 }
 
 TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {

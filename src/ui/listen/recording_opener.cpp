@@ -4,8 +4,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
-#include <cmath>
-
+#include "listen/recording_hearing.h"
 #include "reception/reception_feed.h"
 #include "ui/listen/recording_worker.h"
 #include "ui/window/file_dialogs.h"
@@ -106,8 +105,7 @@ void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
             heard.lines.emplace_back(Reception{.text = line.text, .confidence = line.confidence});
         // A recording whose start is known dates each line it heard, as the command line does.
         if (start) {
-            reception.time = ReceptionTime(*start) +
-                             std::chrono::milliseconds(std::llround(line.start_seconds * 1000));
+            reception.time = ReceivedAt(ReceptionTime(*start), line);
         }
     }
     controls_.receptions->Publish(heard);
