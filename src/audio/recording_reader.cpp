@@ -95,7 +95,7 @@ std::optional<DataChunk> DataChunkOf(const std::string& path) {
 struct RecordingReader::Handle {
     SNDFILE* file = nullptr;
     PatchedFile patched;
-    std::string temporary;  // a copy of a pipe's recording, removed with the reader
+    int temporary = -1;  // a removed file holding a copy of a pipe's recording
     ~Handle() {
         if (file != nullptr) {
             sf_close(file);
@@ -103,8 +103,8 @@ struct RecordingReader::Handle {
         if (patched.file != nullptr) {
             std::fclose(patched.file);
         }
-        if (!temporary.empty()) {
-            std::remove(temporary.c_str());
+        if (temporary >= 0) {
+            close(temporary);
         }
     }
 };
@@ -174,40 +174,51 @@ RecordingOpening OpenRecordingAs(const std::string& name, const std::string& pat
 
 RecordingOpening OpenPipedRecording(const std::string& name, std::string_view head,
                                     std::FILE* stream) {
-    // libsndfile seeks through most formats: the pipe is copied whole to a file first.
+    // libsndfile seeks through most formats: the pipe is copied whole to a file first. The
+    // file is removed at once and read through its descriptor, so that nothing is left
+    // behind however the program ends.
     const char* folder = std::getenv("TMPDIR");
     std::string path = std::string(folder != nullptr && *folder != '\0' ? folder : "/tmp") +
                        "/selvano-recording-XXXXXX";
     const int descriptor = mkstemp(path.data());
     if (descriptor < 0) {
-        return {nullptr, name + ": cannot make a temporary copy of the recording (" +
+        return {nullptr, name + ": cannot make a temporary copy of the recording in " +
+                             std::filesystem::path(path).parent_path().string() + " (" +
                              std::strerror(errno) + ")"};
     }
-    std::FILE* copy = fdopen(descriptor, "wb");
-    bool written = copy != nullptr && std::fwrite(head.data(), 1, head.size(), copy) == head.size();
+    std::remove(path.c_str());
+    int copy_error = 0;
+    const auto put = [&](const char* bytes, std::size_t count) {
+        while (copy_error == 0 && count > 0) {
+            const ssize_t put = write(descriptor, bytes, count);
+            if (put < 0) {
+                copy_error = errno;
+            } else {
+                bytes += put;
+                count -= static_cast<std::size_t>(put);
+            }
+        }
+    };
+    put(head.data(), head.size());
     std::array<char, 65536> block{};
     for (std::size_t got = 0;
-         written && (got = std::fread(block.data(), 1, block.size(), stream)) > 0;) {
-        written = std::fwrite(block.data(), 1, got, copy) == got;
+         copy_error == 0 && (got = std::fread(block.data(), 1, block.size(), stream)) > 0;) {
+        put(block.data(), got);
     }
-    const int write_error = errno;
-    const bool read_failed = std::ferror(stream) != 0;
-    written = written && std::fclose(copy) == 0;
-    if (copy == nullptr) {
+    const int read_error = std::ferror(stream) != 0 ? errno : 0;
+    if (copy_error != 0 || read_error != 0) {
         close(descriptor);
+        return {nullptr,
+                name +
+                    (read_error != 0 ? ": cannot read the recording ("
+                                     : ": cannot make a temporary copy of the recording (") +
+                    std::strerror(read_error != 0 ? read_error : copy_error) + ")"};
     }
-    if (!written || read_failed) {
-        std::remove(path.c_str());
-        return {nullptr, name +
-                             (read_failed ? ": cannot read the recording ("
-                                          : ": cannot make a temporary copy of the recording (") +
-                             std::strerror(write_error) + ")"};
-    }
-    RecordingOpening opening = OpenRecordingAs(name, path);
+    RecordingOpening opening = OpenRecordingAs(name, "/proc/self/fd/" + std::to_string(descriptor));
     if (opening.reader) {
-        opening.reader->handle_->temporary = path;
+        opening.reader->handle_->temporary = descriptor;
     } else {
-        std::remove(path.c_str());
+        close(descriptor);
     }
     return opening;
 }
