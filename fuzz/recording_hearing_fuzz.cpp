@@ -81,7 +81,9 @@ void HearAsSamples(const std::uint8_t* data, std::size_t size) {
     float rate = 0;
     std::memcpy(&rate, data, sizeof rate);
     std::vector<float> samples((size - sizeof rate) / sizeof(float));
-    std::memcpy(samples.data(), data + sizeof rate, samples.size() * sizeof(float));
+    if (!samples.empty()) {
+        std::memcpy(samples.data(), data + sizeof rate, samples.size() * sizeof(float));
+    }
     const bool hearable = selvano::SampleRateProblem(rate).empty();
     selvano::Receiver receiver(rate);
     receiver.Push(samples);
