@@ -145,27 +145,36 @@ int main(int argc, char** argv) {
             continue;
         }
         const InputKind kind = input->Kind();
-        if (kind == InputKind::Recording) {
 #ifdef SELVANO_WITH_RECORDINGS
-            // The recording reader opens a file by its name and reads it from its start; a
-            // recording through a pipe is handed over as input->Bytes() (its first bytes,
-            // then the rest of the stream) once the reader takes a stream.
-            const std::string error =
-                !input->IsRegularFile() ? "cannot hear the recording '" + name +
-                                              "' through a pipe: give it as a file of its own"
-                : options.heard ? WriteHeardText(name, out)
-                                : DecodeRecording(name, decoder, options.startTime);
-            if (!error.empty()) {
-                out.Flush();  // the frames heard before the failure come before the message
-                Complain(error);
+        // Standard input is always text.
+        const bool compressed =
+            kind == InputKind::Gzip || kind == InputKind::Xz || kind == InputKind::OtherCompressed;
+        if (name != "-" && !compressed && HoldsRecording(*input, name)) {
+            const RecordingOutcome heard =
+                options.heard ? WriteHeardText(*input, name, out)
+                              : DecodeRecording(*input, name, decoder, options.startTime);
+            out.Flush();  // the frames heard come before what is said of them
+            if (!heard.notice.empty()) {
+                Complain(heard.notice);
+            }
+            if (!heard.error.empty()) {
+                Complain(heard.error);
                 status = 1;
             }
+            continue;
+        }
+#endif
+        if (kind == InputKind::Recording) {
+#ifdef SELVANO_WITH_RECORDINGS
+            Complain(
+                "standard input holds a recording, but it is always read as text: give "
+                "the recording as a file, a FIFO or <(...)");
 #else
             Complain(
                 "cannot hear the recording '" + name +
                 "': this build of selvano-cli reads no audio (it was built without libsndfile)");
-            status = 1;
 #endif
+            status = 1;
             continue;
         }
         if (options.heard) {

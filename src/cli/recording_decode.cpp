@@ -1,7 +1,11 @@
 #include "cli/recording_decode.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <functional>
 
+#include "audio/audio_signature.h"
 #include "audio/recording_reader.h"
 #include "listen/recording_hearing.h"
 
@@ -9,14 +13,43 @@ namespace selvano::cli {
 
 namespace {
 
-// Hears the recording at path and visits each line with its number and the recording's
-// start time from its metadata; returns the error, or an empty text.
-std::string HearLines(const std::string& path,
-                      const std::function<void(const ReceivedLine&, std::uint64_t,
-                                               std::optional<RecordingTime>)>& visit) {
-    RecordingOpening opening = OpenRecording(path);
+// Text as logs hold it: no control character but tab, line ends and form feed, no byte a
+// UTF-8 text never holds.
+bool LooksLikeText(std::string_view head) {
+    return std::all_of(head.begin(), head.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte >= 0x20 && byte != 0x7F && byte != 0xC0 && byte != 0xC1 && byte < 0xF5) ||
+               byte == '\t' || byte == '\n' || byte == '\r' || byte == '\f';
+    });
+}
+
+// Recordings whose first bytes read as text: a NIST SPHERE header, a Creative Voice file.
+bool StartsWithTextualHeader(std::string_view head) {
+    return head.starts_with("NIST_1A\n") || head.starts_with("Creative Voi");
+}
+
+}  // namespace
+
+bool HoldsRecording(const OpenedInput& input, const std::string& name) {
+    if (input.IsRegularFile()) {
+        return selvano::IsRecording(name);
+    }
+    const std::string& head = input.Head();
+    return LooksLikeAudio(head) || !LooksLikeText(head) || StartsWithTextualHeader(head);
+}
+
+namespace {
+
+// Hears the recording and visits each line with its number and the recording's start time
+// from its metadata.
+RecordingOutcome HearLines(OpenedInput& input, const std::string& name,
+                           const std::function<void(const ReceivedLine&, std::uint64_t,
+                                                    std::optional<RecordingTime>)>& visit) {
+    RecordingOpening opening = input.IsRegularFile()
+                                   ? OpenRecording(name)
+                                   : OpenPipedRecording(name, input.Head(), input.Rest());
     if (!opening.reader) {
-        return opening.error;
+        return {opening.error, {}};
     }
     const std::optional<RecordingTime> metadataStart = opening.reader->StartTime();
     std::uint64_t lineNumber = 0;
@@ -26,30 +59,31 @@ std::string HearLines(const std::string& path,
                 visit(line, ++lineNumber, metadataStart);
             }
         });
-    return result.error;
+    return {result.error, result.notice};
 }
 
 }  // namespace
 
-std::string DecodeRecording(const std::string& path, LogDecoder& decoder,
-                            std::optional<ReceptionTime> start) {
-    return HearLines(path, [&](const ReceivedLine& line, std::uint64_t lineNumber,
-                               std::optional<RecordingTime> metadataStart) {
-        LineOrigin origin;
-        origin.recordingSeconds = line.start_seconds;
-        origin.confidence = line.confidence;
-        if (!start && metadataStart) {
-            start = ReceptionTime(*metadataStart);
-        }
-        if (start) {
-            origin.receivedUtc = HeardLineTime(*start, line);
-        }
-        decoder.DecodeLine(line.text, path, lineNumber, origin);
-    });
+RecordingOutcome DecodeRecording(OpenedInput& input, const std::string& name, LogDecoder& decoder,
+                                 std::optional<ReceptionTime> start) {
+    return HearLines(input, name,
+                     [&](const ReceivedLine& line, std::uint64_t lineNumber,
+                         std::optional<RecordingTime> metadataStart) {
+                         LineOrigin origin;
+                         origin.recordingSeconds = line.start_seconds;
+                         origin.confidence = line.confidence;
+                         if (!start && metadataStart) {
+                             start = ReceptionTime(*metadataStart);
+                         }
+                         if (start) {
+                             origin.receivedUtc = ReceivedAt(*start, line);
+                         }
+                         decoder.DecodeLine(line.text, name, lineNumber, origin);
+                     });
 }
 
-std::string WriteHeardText(const std::string& path, OutputBuffer& out) {
-    return HearLines(path,
+RecordingOutcome WriteHeardText(OpenedInput& input, const std::string& name, OutputBuffer& out) {
+    return HearLines(input, name,
                      [&](const ReceivedLine& line, std::uint64_t, std::optional<RecordingTime>) {
                          out.Text() += line.text;
                          out.Text() += '\n';

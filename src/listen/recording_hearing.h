@@ -28,15 +28,23 @@ enum class HearingEnd {
 struct HearingResult {
     HearingEnd end = HearingEnd::Complete;
     std::string error;  // for Failed: names the file and what is wrong with it
+    // What the user should know of audio heard all the same, naming the file (samples that
+    // were not numbers, or clipped; a header that said no audio); empty for most.
+    std::string notice;
 };
 
-// When a line heard in a recording that started at recordingStart was received: when its
-// last key-up was heard, the moment a receiver listening live would have had it whole, so
-// that a pass heard live and the same pass recorded date their frames alike.
-ReceptionTime HeardLineTime(ReceptionTime recordingStart, const ReceivedLine& line);
+// When a line of a recording that started at start was received: when its last key-up was
+// recorded, the moment a line heard live is stamped with too. Every source dates its lines
+// (and the frames shared from them) by this one rule.
+ReceptionTime ReceivedAt(ReceptionTime start, const ReceivedLine& line);
+
+// What the user should know of the samples the receiver heard: those that were not numbers
+// (heard as silence) and those clipped; empty when every sample was sound.
+std::string SampleNotice(const Receiver& receiver);
 
 // Reads the recording to its end into a receiver and hands each batch of decoded lines to
-// take, in the order they were keyed.
+// take, in the order they were keyed. A recording at a sample rate the receiver cannot hear
+// fails at once, saying why.
 HearingResult HearRecording(RecordingReader& reader,
                             const std::function<void(std::vector<ReceivedLine>&&)>& take,
                             const HearingControl& control = {});

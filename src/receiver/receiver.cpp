@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iomanip>
+#include <sstream>
 #include <utility>
 
 #include "decoder/frame_format.h"
@@ -60,6 +62,18 @@ constexpr double kKeptBeforeWordUnits = 4;
 // followed through seconds of keying and barely moves over the second its usual delay
 // would look ahead.
 constexpr double kSteadyToneDelaySeconds = 0;
+// Where the receiver hears a rate it does not, so that nothing it builds is out of bounds.
+double HearableRate(double rate) {
+    return std::isnan(rate) ? kLowestSampleRate
+                            : std::clamp(rate, kLowestSampleRate, kHighestSampleRate);
+}
+
+std::string RateText(double rate) {
+    std::ostringstream text;
+    text << std::setprecision(12) << rate;
+    return text.str();
+}
+
 // Dropped steps are given back in slices no smaller than this.
 constexpr std::size_t kTrimSlice = 4096;
 
@@ -77,13 +91,27 @@ void DropFront(std::vector<T>& values, std::size_t& origin, std::size_t keep_fro
 
 }  // namespace
 
+std::string SampleRateProblem(double rate) {
+    if (!(rate >= kLowestSampleRate)) {
+        return "its sample rate of " + RateText(rate) +
+               " Hz is too low to carry the beacon's tone (at least " +
+               RateText(kLowestSampleRate) + " Hz is needed)";
+    }
+    if (rate > kHighestSampleRate) {
+        return "its sample rate of " + RateText(rate) + " Hz is too high for sound (at most " +
+               RateText(kHighestSampleRate) + " Hz is heard)";
+    }
+    return {};
+}
+
 float ReceivedLine::LowestConfidence() const {
     return confidence.empty() ? 0 : *std::min_element(confidence.begin(), confidence.end());
 }
 
 Receiver::Receiver(double sample_rate, Latency latency, std::string_view expected_header)
     : latency_(latency),
-      decimator_(sample_rate),
+      deaf_(!SampleRateProblem(sample_rate).empty()),
+      decimator_(HearableRate(sample_rate)),
       follower_(decimator_.OutputRate()),
       probes_{Probe{SoftKeying(8), {}, 0}, Probe{SoftKeying(12), {}, 0},
               Probe{SoftKeying(18), {}, 0}, Probe{SoftKeying(26), {}, 0}},
@@ -104,8 +132,23 @@ double Receiver::Wpm() const {
 }
 
 void Receiver::Push(std::span<const float> samples) {
+    if (deaf_) {
+        return;
+    }
+    // One sample that is not a number would spread through every running estimate and
+    // deafen the receiver for the rest of the audio; a huge one would overflow them.
+    clean_.assign(samples.begin(), samples.end());
+    for (float& sample : clean_) {
+        if (!std::isfinite(sample)) {
+            sample = 0;
+            ++non_finite_;
+        } else if (std::abs(sample) > kLargestSample) {
+            sample = std::copysign(kLargestSample, sample);
+            ++clipped_;
+        }
+    }
     decimated_.clear();
-    decimator_.Process(samples, decimated_);
+    decimator_.Process(clean_, decimated_);
     follower_.Process(decimated_, steps_);
     Decide();
     Trim();

@@ -12,6 +12,7 @@
 // hours.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <span>
@@ -26,6 +27,19 @@
 #include "receiver/tone_follower.h"
 
 namespace selvano {
+
+// The lowest sample rate heard: a tone at the top of the band, and the noise beside it that
+// its level is measured against, lie below half of it.
+inline constexpr double kLowestSampleRate = 4000;
+// The highest: above any sound card's. The first filter grows with the rate.
+inline constexpr double kHighestSampleRate = 1'000'000;
+// Why audio at rate cannot be heard ("its sample rate of 16 Hz is too low ..."); empty when
+// it can.
+std::string SampleRateProblem(double rate);
+
+// Samples beyond this far from zero (only floating-point audio holds them) are clipped to
+// it: far above full scale, and low enough that no power computed from them overflows.
+inline constexpr float kLargestSample = 8;
 
 struct ReceivedLine {
     std::string text;               // upper case; words of free text joined by spaces
@@ -56,7 +70,9 @@ class Receiver {
     explicit Receiver(double sample_rate, Latency latency = Latency::Settled,
                       std::string_view expected_header = {});
 
-    // Hears the next samples (mono).
+    // Hears the next samples (mono, full scale 1). A sample that is not a number, or is
+    // infinite, is heard as silence; one beyond kLargestSample is clipped. Nothing is heard
+    // at a sample rate SampleRateProblem refuses.
     void Push(std::span<const float> samples);
     // The input has ended: decodes what is still held back.
     void Finish();
@@ -69,6 +85,9 @@ class Receiver {
     // The frame header: expected until frames of the pass confirm it, then learned.
     const std::string& Header() const { return header_; }
     bool HeaderLearned() const { return header_known_ && !header_expected_; }
+    // Samples heard as silence for not being finite numbers, and samples clipped.
+    std::uint64_t NonFiniteSamples() const { return non_finite_; }
+    std::uint64_t ClippedSamples() const { return clipped_; }
     // Keying steps held in memory (the baseband and its evidence): bounded by the audio a
     // decision may still look back at, however long the input.
     std::size_t HeldSteps() const { return steps_.size() + sums_.size(); }
@@ -137,6 +156,10 @@ class Receiver {
     double StepsOf(double seconds) const { return seconds / follower_.StepSeconds(); }
 
     Latency latency_;
+    bool deaf_ = false;  // the sample rate cannot be heard
+    std::uint64_t non_finite_ = 0;
+    std::uint64_t clipped_ = 0;
+    std::vector<float> clean_;  // the samples pushed, made finite and bounded
     Decimator decimator_;
     ToneFollower follower_;
     std::vector<float> decimated_;

@@ -67,6 +67,12 @@ void SoftKeying::Compute(std::span<const KeyingStep> steps, std::size_t from, st
             // Never below the floor itself: on noise alone the estimate stays modest.
             level = std::max(*at, 0.5F * floor);
         }
+        if (!(floor > 0)) {
+            // Digital silence before any noise was heard: nothing to weigh the step against,
+            // and nothing keyed either.
+            llr.push_back(0);
+            continue;
+        }
         const float power = powers_[k - first];
         const float ratio = level / floor;
         const float evidence = LogBesselI0(2 * std::sqrt(level * power) / floor) - ratio;

@@ -17,6 +17,12 @@ constexpr double kNoiseBesideHz = 400;  // the floor is measured within this of 
 constexpr double kNoiseClearHz = 60;    // ...but not this close to it
 // A peak this far above the floor in the averaged spectrum counts as the tone.
 constexpr double kToneOverFloor = 1.6;
+// Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
+// quantisation of 24-bit audio) is digital silence.
+constexpr float kSilentVariance = 1e-14F;
+// So many exact zeros in a row are digital silence: noise of even a bit or two of the
+// quantisation holds a few zeros in a row, never this many.
+constexpr std::size_t kSilentRun = 32;
 
 }  // namespace
 
@@ -50,9 +56,17 @@ void ToneFollower::Process(std::span<const float> samples, std::vector<KeyingSte
     for (float sample : samples) {
         recent_[recent_at_] = sample;
         recent_at_ = (recent_at_ + 1) % n;
+        zero_run_ = sample == 0 ? zero_run_ + 1 : 0;
+        since_silence_ = zero_run_ >= kSilentRun ? 0 : since_silence_ + 1;
         if (++since_analysis_ >= hop_) {
             since_analysis_ = 0;
-            Analyse();
+            // Digital silence (an idle input, a muted receiver, squelch) tells nothing of
+            // the noise or the tone, and a spectrum partly over it shows too little noise:
+            // the estimates are held as they were, so that the audio after it is measured
+            // against the noise heard before, or the first noise heard.
+            if (since_silence_ >= n) {
+                Analyse();
+            }
         }
         const float delayed = delay_[delay_at_];
         delay_[delay_at_] = sample;
@@ -100,13 +114,9 @@ void ToneFollower::Analyse() {
     fft_.Transform(spectrum_);
     const double bin_hz = rate_ / static_cast<double>(n);
     const auto bin_of = [&](double hz) {
-        return std::clamp<std::size_t>(static_cast<std::size_t>(hz / bin_hz), 1, power_.size() - 2);
+        const double highest = static_cast<double>(power_.size() - 2);
+        return static_cast<std::size_t>(std::clamp(hz / bin_hz, 1.0, highest));
     };
-    const bool first = tone_hz_ == 0 && noise_variance_ == 0;
-    for (std::size_t b = 0; b < power_.size(); ++b) {
-        const float p = std::norm(spectrum_[b]);
-        power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
-    }
 
     // The noise floor: the median power beside the tone (or across the band before the
     // tone is known); the median of an exponentially distributed power is ln 2 of its mean.
@@ -118,9 +128,20 @@ void ToneFollower::Analyse() {
             scratch_.push_back(std::norm(spectrum_[b]));
         }
     }
+    if (scratch_.empty()) {
+        return;
+    }
     const auto middle = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
     std::nth_element(scratch_.begin(), middle, scratch_.end());
     const float variance = *middle / std::numbers::ln2_v<float> / window_energy_;
+    if (!(variance > kSilentVariance)) {
+        return;  // silence too, but for one not quite zero
+    }
+    const bool first = tone_hz_ == 0 && noise_variance_ == 0;
+    for (std::size_t b = 0; b < power_.size(); ++b) {
+        const float p = std::norm(spectrum_[b]);
+        power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
+    }
     noise_variance_ = noise_variance_ == 0
                           ? variance
                           : noise_variance_ + noise_smoothing_ * (variance - noise_variance_);

@@ -55,6 +55,8 @@ class ToneFollower {
     std::vector<float> recent_;  // the last fft size samples, circular
     std::size_t recent_at_ = 0;
     std::size_t since_analysis_ = 0;
+    std::size_t zero_run_ = 0;       // exact zeros in a row, up to the last sample
+    std::size_t since_silence_ = 0;  // samples since the last of a run long enough
     std::vector<std::complex<float>> spectrum_;
     std::vector<float> power_;    // smoothed power per bin
     std::vector<float> scratch_;  // for the median

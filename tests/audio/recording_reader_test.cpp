@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "common/scratch_folder.h"
+#include "common/sound_file.h"
+#include "common/wav_file.h"
 
 namespace selvano {
 namespace {
@@ -91,6 +93,37 @@ TEST(RecordingReader, ReadsFlacAndOggWhole) {
     }
 }
 
+TEST(RecordingReader, EveryFormatLibsndfileReadsIsARecordingAndTextIsNot) {
+    ScratchFolder folder;
+    struct Case {
+        const char* name;
+        int format;
+    };
+    const Case cases[] = {
+        {"pass.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16},
+        {"pass.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+        {"pass.nist", SF_FORMAT_NIST | SF_FORMAT_PCM_16},
+        {"pass.voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16},
+        {"pass.8svx", SF_FORMAT_SVX | SF_FORMAT_PCM_S8},
+        {"pass.au", SF_FORMAT_AU | SF_FORMAT_FLOAT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (folder.Path() / c.name).string();
+        ASSERT_TRUE(testing_support::WriteSoundFile(path, c.format, 8000, Sine(8000, 1)));
+        EXPECT_TRUE(IsRecording(path));
+        RecordingOpening opened = OpenRecording(path);
+        ASSERT_TRUE(opened.reader) << opened.error;
+        EXPECT_NEAR(static_cast<double>(ReadAll(*opened.reader).size()), 8000, 1200);
+        EXPECT_EQ(opened.reader->Error(), "");
+    }
+    for (const std::string text : {"SEL01C9868C0001E25E00031F\n", "RIFF of text\n", ""}) {
+        EXPECT_FALSE(IsRecording(folder.Write("log.txt", text))) << text;
+    }
+    // Started like a recording, but unreadable: a damaged one, not text.
+    EXPECT_TRUE(IsRecording(folder.Write("cut.wav", std::string("RIFF\x24\x00\x00\x00WAVE", 12))));
+}
+
 TEST(RecordingReader, TextIsNotARecording) {
     ScratchFolder folder;
     const std::string path = folder.Write("pass.wav", "SEL01C9868C0001E25E00031F\n");
@@ -125,6 +158,40 @@ TEST(RecordingReader, TruncatedRecordingEndsWithAnErrorNotAsComplete) {
                   std::string::npos)
             << opened.reader->Error();
     }
+}
+
+TEST(RecordingReader, ATruncatedWavOfManyChunksSaysWhatWasNotHeard) {
+    // So many chunks that libsndfile's log of them fills up before it reaches the data, and
+    // a RIFF size that fits the bytes left.
+    ScratchFolder folder;
+    const std::string wav = testing_support::WithChunksBeforeData(
+        testing_support::WavBytes(std::vector<float>(16000, 0.25F), 8000), 300);
+    const std::string path = folder.Write(
+        "cut.wav", testing_support::WithRiffSizeOfItsBytes(wav.substr(0, wav.size() - 16000)));
+    RecordingOpening opened = OpenRecording(path);
+    ASSERT_TRUE(opened.reader) << opened.error;
+    EXPECT_EQ(ReadAll(*opened.reader).size(), 8000U);
+    EXPECT_EQ(opened.reader->Error(),
+              path +
+                  ": the recording is truncated or damaged (its header announces 2.00 s of "
+                  "audio, the file holds 1.00 s: the last 1.00 s were not heard)");
+}
+
+TEST(RecordingReader, AHeaderThatSaysNoAudioIsReadToTheEndAndTold) {
+    ScratchFolder folder;
+    const std::string path =
+        folder.Write("unsized.wav", testing_support::WithUnsizedData(testing_support::WavBytes(
+                                        std::vector<float>(12000, 0.25F), 8000)));
+    RecordingOpening opened = OpenRecording(path);
+    ASSERT_TRUE(opened.reader) << opened.error;
+    const std::vector<float> samples = ReadAll(*opened.reader);
+    ASSERT_EQ(samples.size(), 12000U);
+    EXPECT_NEAR(samples.back(), 0.25F, 1e-3F);
+    EXPECT_EQ(opened.reader->Error(), "");
+    EXPECT_NE(opened.reader->Notice().find(path + ": the header says the recording holds no "
+                                                  "audio, yet 1.50 s follow it"),
+              std::string::npos)
+        << opened.reader->Notice();
 }
 
 TEST(RecordingReader, StartTimeComesFromTheBroadcastWaveHeader) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -25,7 +26,12 @@
 #include "common/scratch_folder.h"
 #include "scan/running_text_scanner.h"
 #ifdef SELVANO_WITH_RECORDINGS
+#include <sys/stat.h>
+
+#include <thread>
+
 #include "common/broadcast_wav.h"
+#include "common/sound_file.h"
 #include "common/wav_file.h"
 #endif
 
@@ -727,6 +733,110 @@ TEST_F(CliRecordingTest, HeardTextDecodesToTheSameFrames) {
         EXPECT_EQ(std::vector(fromText[i].begin() + 1, fromText[i].begin() + 13),
                   std::vector(fromAudio[i].begin() + 1, fromAudio[i].begin() + 13));
         EXPECT_EQ(fromText[i][14], "");
+    }
+}
+
+// A FIFO in the test's folder that a thread fills with bytes once the program opens it.
+class FilledFifo {
+  public:
+    FilledFifo(const fs::path& path, std::string bytes) : path_(path.string()) {
+        EXPECT_EQ(mkfifo(path_.c_str(), 0600), 0) << std::strerror(errno);
+        writer_ = std::thread([this, bytes = std::move(bytes)] {
+            if (std::FILE* fifo = std::fopen(path_.c_str(), "wb")) {
+                std::fwrite(bytes.data(), 1, bytes.size(), fifo);
+                std::fclose(fifo);
+            }
+        });
+    }
+    ~FilledFifo() { writer_.join(); }
+    const std::string& Path() const { return path_; }
+
+  private:
+    std::string path_;
+    std::thread writer_;
+};
+
+TEST_F(CliRecordingTest, RecordingsAndLogsThroughPipesAreHeardAndRead) {
+    const std::string wav =
+        selvano::testing_support::WavBytes(pass.samples, selvano::testing_support::kShortPassRate);
+    const CliResult direct = Cli({Recording("pass.wav")});
+    {
+        const FilledFifo recording(dir_ / "recording.fifo", wav);
+        const FilledFifo log(dir_ / "log.fifo", kFrame + "\n");
+        const CliResult run = Cli({recording.Path(), log.Path()});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto rows = Rows(run.out);
+        ASSERT_EQ(rows.size(), pass.frames.size() + 1) << run.out;
+        for (std::size_t i = 0; i < pass.frames.size(); ++i) {
+            EXPECT_EQ(rows[i][0], recording.Path());
+            EXPECT_EQ(rows[i][3], pass.frames[i]);
+        }
+        EXPECT_EQ(rows.back()[3], kFrame);
+    }
+    // A shell's <(...): the same frames as the file itself gives.
+    const std::string file = File("pass.wav", wav);
+    const CliResult substituted = selvano::testing_support::RunProgram(
+        "/bin/bash", {"-c", "exec \"$0\" --heard <(cat \"$1\")", SELVANO_CLI_PATH, file}, {});
+    EXPECT_EQ(substituted.exitCode, 0) << substituted.err;
+    EXPECT_EQ(substituted.out, Cli({"--heard", file}).out);
+    EXPECT_FALSE(direct.out.empty());
+}
+
+TEST_F(CliRecordingTest, EveryFormatLibsndfileReadsIsHeard) {
+    struct Case {
+        const char* name;
+        int format;
+    };
+    for (const Case c : {Case{"pass.mp3", SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III},
+                         Case{"pass.nist", SF_FORMAT_NIST | SF_FORMAT_PCM_16},
+                         Case{"pass.voc", SF_FORMAT_VOC | SF_FORMAT_PCM_16}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir_ / c.name).string();
+        ASSERT_TRUE(selvano::testing_support::WriteSoundFile(
+            path, c.format, selvano::testing_support::kShortPassRate, pass.samples));
+        const CliResult run = Cli({path});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const auto rows = Rows(run.out);
+        ASSERT_EQ(rows.size(), pass.frames.size()) << run.out;
+        EXPECT_EQ(rows.front()[3], pass.frames.front());
+    }
+}
+
+TEST_F(CliRecordingTest, SilenceAndANonFiniteSampleCostNothingAndAreTold) {
+    // Minutes of digital silence before the pass, and a NaN in it, in a float WAV.
+    std::vector<float> samples(
+        static_cast<std::size_t>(selvano::testing_support::kShortPassRate) * 150, 0.0F);
+    samples.insert(samples.end(), pass.samples.begin(), pass.samples.end());
+    samples[samples.size() / 2] = std::numeric_limits<float>::quiet_NaN();
+    const std::string path = (dir_ / "silence-first.wav").string();
+    ASSERT_TRUE(selvano::testing_support::WriteSoundFile(
+        path, SF_FORMAT_WAV | SF_FORMAT_FLOAT, selvano::testing_support::kShortPassRate, samples));
+    const CliResult run = Cli({path});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const auto rows = Rows(run.out);
+    ASSERT_EQ(rows.size(), pass.frames.size()) << run.out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i][3], pass.frames[i]);
+    }
+    EXPECT_NEAR(std::stod(rows[0][14]), 151.0, 0.1);
+    EXPECT_EQ(run.err,
+              "selvano-cli: " + path + ": 1 sample not a number or infinite (heard as silence)\n");
+}
+
+TEST_F(CliRecordingTest, AbsurdSampleRatesAreRefusedWithoutACrashInLittleMemory) {
+    for (const int rate : {16, 2147483647}) {
+        SCOPED_TRACE(rate);
+        const std::string path = File(
+            "odd.wav", selvano::testing_support::WavBytes(std::vector<float>(8000, 0.25F), rate));
+        const CliResult run = Cli({path});
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(path + ": cannot hear this recording: its sample rate of " +
+                               std::to_string(rate) + " Hz is too"),
+                  std::string::npos)
+            << run.err;
+        if (run.peakMemoryBytes > 0) {
+            EXPECT_LT(run.peakMemoryBytes, 64U << 20);
+        }
     }
 }
 

@@ -28,7 +28,7 @@ inline std::string WavBytes(const std::vector<float>& samples, int rate) {
     put(1, 2);  // PCM
     put(1, 2);  // mono
     put(static_cast<std::uint32_t>(rate), 4);
-    put(static_cast<std::uint32_t>(rate * 2), 4);
+    put(static_cast<std::uint32_t>(rate) * 2, 4);
     put(2, 2);
     put(16, 2);
     bytes += "data";

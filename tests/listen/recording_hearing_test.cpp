@@ -1,10 +1,18 @@
 #include "listen/recording_hearing.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <span>
 
 #include "audio/recording_reader.h"
 #include "common/scratch_folder.h"
+#include "common/sound_file.h"
 #include "common/wav_file.h"
+#include "listen/live_hearing.h"
 
 namespace selvano {
 namespace {
@@ -81,6 +89,82 @@ TEST_F(RecordingHearing, ATruncatedRecordingHandsOutWhatWasHeardAndFails) {
     const std::vector<std::string> frames = FrameTexts();
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.front(), pass.frames.front());
+}
+
+TEST_F(RecordingHearing, NonFiniteAndHugeSamplesAreToldOnceAndTheFramesStillHeard) {
+    std::vector<float> samples = pass.samples;
+    samples[4000] = std::numeric_limits<float>::quiet_NaN();
+    samples[24000] = std::numeric_limits<float>::infinity();
+    samples[40000] = 1e30F;
+    const std::string path = (folder.Path() / "float.wav").string();
+    ASSERT_TRUE(testing_support::WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
+                                                testing_support::kShortPassRate, samples));
+    RecordingOpening opening = OpenRecording(path);
+    ASSERT_TRUE(opening.reader) << opening.error;
+    const HearingResult result = HearRecording(*opening.reader, take);
+    EXPECT_EQ(result.end, HearingEnd::Complete) << result.error;
+    EXPECT_EQ(FrameTexts(), pass.frames);
+    EXPECT_EQ(result.notice, path +
+                                 ": 2 samples not a number or infinite (heard as silence); 1 "
+                                 "sample beyond 8 times full scale (clipped there)");
+}
+
+TEST_F(RecordingHearing, FramesAreDatedByTheirEndAsWhenHeardLive) {
+    // The same pass recorded from a known moment, and heard live from that moment on:
+    // every frame gets the same reception time either way, when its last key-up was heard.
+    const ReceptionTime start =
+        ReceptionTime(std::chrono::sys_days(std::chrono::year(2026) / 11 / 14)) +
+        std::chrono::hours(18) + std::chrono::minutes(37);
+    const auto reader = Recording();
+    HearRecording(*reader, take);
+    std::vector<ReceptionTime> recorded;
+    for (const ReceivedLine& line : lines) {
+        if (line.is_frame) {
+            recorded.push_back(ReceivedAt(start, line));
+            EXPECT_GT(recorded.back() - start,
+                      std::chrono::milliseconds(std::llround((line.start_seconds + 5) * 1000)));
+        }
+    }
+    const auto rate = static_cast<double>(testing_support::kShortPassRate);
+    LiveHearing live(rate, {SampleKind::Float, 1});
+    std::vector<ReceptionTime> heard_live;
+    const std::size_t block = testing_support::kShortPassRate / 50;
+    for (std::size_t at = 0; at < pass.samples.size(); at += block) {
+        const std::size_t count = std::min(block, pass.samples.size() - at);
+        const auto bytes = std::as_bytes(std::span(pass.samples).subspan(at, count));
+        const auto now = start + std::chrono::milliseconds(
+                                     std::llround(static_cast<double>(at + count) / rate * 1000));
+        live.Hear(bytes, now);
+        for (const HeardLine& line : live.TakeLines()) {
+            if (line.line.is_frame) {
+                heard_live.push_back(line.received);
+            }
+        }
+    }
+    ASSERT_EQ(recorded.size(), pass.frames.size());
+    ASSERT_EQ(heard_live.size(), recorded.size());
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+        EXPECT_LE(std::chrono::abs(recorded[i] - heard_live[i]), std::chrono::milliseconds(100))
+            << FormatReceptionTime(recorded[i]) << " " << FormatReceptionTime(heard_live[i]);
+    }
+}
+
+TEST_F(RecordingHearing, RatesTheReceiverCannotHearAreRefusedAtOnce) {
+    // A 16 KB WAV may claim any rate: too low for the tone, or absurdly high.
+    for (const std::uint32_t rate : {16U, 1000U, 3999U, 2147483647U}) {
+        SCOPED_TRACE(rate);
+        const std::string bytes =
+            testing_support::WavBytes(std::vector<float>(8000, 0.25F), static_cast<int>(rate));
+        RecordingOpening opening = OpenRecording(folder.Write("odd.wav", bytes));
+        ASSERT_TRUE(opening.reader) << opening.error;
+        const HearingResult result = HearRecording(*opening.reader, take);
+        EXPECT_EQ(result.end, HearingEnd::Failed);
+        EXPECT_NE(result.error.find("odd.wav: cannot hear this recording: its sample rate of " +
+                                    std::to_string(rate) + " Hz is too"),
+                  std::string::npos)
+            << result.error;
+        EXPECT_TRUE(lines.empty());
+    }
 }
 
 }  // namespace

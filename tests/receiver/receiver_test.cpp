@@ -190,6 +190,134 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
     }
 }
 
+// The short clean pass of these tests, at 4 kHz: cheap to hear after minutes of silence.
+SynthesizedPass QuickPass(std::uint64_t seed) {
+    PassSettings settings;
+    settings.frames = 3;
+    settings.wpm = 25;
+    settings.sample_rate = 4000;
+    settings.seed = seed;
+    return SynthesizePass(settings);
+}
+
+std::vector<float> Zeros(double seconds) {
+    return std::vector<float>(static_cast<std::size_t>(seconds * 4000), 0.0F);
+}
+
+std::vector<float> Joined(std::initializer_list<std::vector<float>> parts) {
+    std::vector<float> all;
+    for (const std::vector<float>& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+TEST(Receiver, DigitalSilenceCostsOnlyTheSilentTime) {
+    // An idle sound input, a muted receiver or squelch sends exact zeros: before the pass,
+    // and between two passes.
+    const SynthesizedPass first = QuickPass(1);
+    const SynthesizedPass second = QuickPass(2);
+    std::vector<std::string> both = first.frames;
+    both.insert(both.end(), second.frames.begin(), second.frames.end());
+    for (const double before : {1.5, 200.0}) {
+        SCOPED_TRACE(before);
+        const std::vector<float> samples =
+            Joined({Zeros(before), first.samples, Zeros(200), second.samples});
+        const std::vector<ReceivedLine> lines = Receive(samples, 4000);
+        EXPECT_EQ(FrameTexts(lines), both);
+        const auto frame = std::find_if(lines.begin(), lines.end(),
+                                        [](const ReceivedLine& line) { return line.is_frame; });
+        ASSERT_NE(frame, lines.end());
+        EXPECT_NEAR(frame->start_seconds, before + 1, 0.05);  // after the lead-in of noise
+        EXPECT_EQ(FrameTexts(ReceiveLive(samples, 4000)), both);
+    }
+}
+
+TEST(Receiver, NonFiniteAndHugeSamplesAreLeftOutAndCounted) {
+    const SynthesizedPass pass = QuickPass(3);
+    struct Case {
+        const char* name;
+        float value;
+        std::uint64_t non_finite;
+        std::uint64_t clipped;
+    };
+    const Case cases[] = {
+        {"NaN", std::numeric_limits<float>::quiet_NaN(), 5, 0},
+        {"infinity", -std::numeric_limits<float>::infinity(), 5, 0},
+        {"the largest float", std::numeric_limits<float>::max(), 0, 5},
+        {"1e6", 1e6F, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> samples = pass.samples;
+        // In the lead-in, inside the first frame and between frames.
+        for (const double at : {0.5, 2.0, 2.01, 9.0, 20.0}) {
+            samples[static_cast<std::size_t>(at * 4000)] = c.value;
+        }
+        Receiver receiver(4000);
+        receiver.Push(samples);
+        receiver.Finish();
+        EXPECT_EQ(FrameTexts(receiver.TakeLines()), pass.frames);
+        EXPECT_EQ(receiver.NonFiniteSamples(), c.non_finite);
+        EXPECT_EQ(receiver.ClippedSamples(), c.clipped);
+    }
+}
+
+TEST(Receiver, SampleRatesTooLowForTheToneOrAbsurdlyHighAreRefused) {
+    struct Case {
+        double rate;
+        bool hearable;
+    };
+    const Case cases[] = {
+        {1, false},
+        {16, false},
+        {19, false},
+        {40, false},
+        {1000, false},
+        {3999, false},
+        {4000, true},
+        {8000, true},
+        {768000, true},
+        {4000000, false},
+        {2147483648.0, false},
+        {0, false},
+        {-8000, false},
+        {std::numeric_limits<double>::quiet_NaN(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(SampleRateProblem(c.rate).empty(), c.hearable) << SampleRateProblem(c.rate);
+        // Even given such a rate, the receiver hears nothing rather than failing.
+        Receiver receiver(c.rate);
+        receiver.Push(std::vector<float>(4096, 0.25F));
+        receiver.Finish();
+        if (!c.hearable) {
+            EXPECT_TRUE(receiver.TakeLines().empty());
+        }
+    }
+    EXPECT_NE(SampleRateProblem(16).find("too low"), std::string::npos);
+    EXPECT_NE(SampleRateProblem(4000000).find("too high"), std::string::npos);
+}
+
+TEST(Receiver, HearsAPassAtAnyRateFromTheLowestUp) {
+    // Tones from low in the band to high, at rates from the lowest heard up.
+    struct Case {
+        double rate;
+        double tone_hz;
+    };
+    for (const Case c : {Case{4000, 1450}, Case{6000, 250}, Case{8000, 700}, Case{22050, 300},
+                         Case{48000, 1000}, Case{192000, 600}}) {
+        SCOPED_TRACE(testing::Message() << c.rate << " Hz, tone " << c.tone_hz << " Hz");
+        PassSettings settings;
+        settings.frames = 2;
+        settings.wpm = 25;
+        settings.sample_rate = c.rate;
+        settings.tone_hz = c.tone_hz;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        EXPECT_EQ(FrameTexts(Receive(pass.samples, c.rate)), pass.frames);
+    }
+}
+
 TEST(Receiver, HoldsBoundedAudioOverALongPass) {
     PassSettings settings;
     settings.frames = 10;

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "audio/audio_signature.h"
+#include "audio/recording_reader.h"
+#include "listen/recording_hearing.h"
 #include "reception/reception_feed.h"
 #include "ui/listen/recording_worker.h"
 #include "ui/window/file_dialogs.h"
@@ -72,7 +73,7 @@ void RecordingOpener::Open(const QString& path) {
 }
 
 bool RecordingOpener::OpenIfRecording(const QString& path) {
-    if (!IsAudioFile(QFile::encodeName(path).toStdString())) {
+    if (!IsRecording(QFile::encodeName(path).toStdString())) {
         return false;
     }
     Open(path);
@@ -134,8 +135,7 @@ void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,
         // A recording whose start is known dates each line it heard, as the command line does.
         heard.lines.push_back(
             {.text = line.text,
-             .time =
-                 start ? std::optional(HeardLineTime(ReceptionTime(*start), line)) : std::nullopt,
+             .time = start ? std::optional(ReceivedAt(ReceptionTime(*start), line)) : std::nullopt,
              .confidence = line.confidence,
              .recordingSeconds = line.start_seconds});
     }

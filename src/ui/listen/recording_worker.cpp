@@ -16,7 +16,7 @@ void RecordingWorker::Hear(const std::string& path) {
     RecordingHeard heard;
     RecordingOpening opening = OpenRecording(path);
     if (!opening.reader) {
-        heard.result = {HearingEnd::Failed, opening.error};
+        heard.result = {HearingEnd::Failed, opening.error, {}};
         emit Heard(heard);
         return;
     }

@@ -175,7 +175,13 @@ TEST_F(RecordingMenu, TheExportedCsvOfARecordingIsTheCommandLines) {
     CsvWriter writer;
     writer.Begin(out.Text());
     LogDecoder decoder(writer, out);
-    ASSERT_EQ(cli::DecodeRecording(path.toStdString(), decoder, std::nullopt), "");
+    int openError = 0;
+    const std::unique_ptr<cli::OpenedInput> input =
+        cli::OpenedInput::Open(path.toStdString(), openError);
+    ASSERT_NE(input, nullptr);
+    const cli::RecordingOutcome heard =
+        cli::DecodeRecording(*input, path.toStdString(), decoder, std::nullopt);
+    ASSERT_EQ(heard.error, "");
     ASSERT_GT(decoder.FrameCount(), 0u);
     EXPECT_EQ(ReadFile(csv), out.Text());
 }
