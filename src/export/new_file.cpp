@@ -37,22 +37,6 @@ TemporaryFile CreateTemporaryBeside(const std::string& path) {
     return temporary;
 }
 
-// 0 when every byte reached the file, or the error that stopped it. A write beyond a
-// file size limit fails with EFBIG as a full disk fails with ENOSPC.
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const long long written = platform::WriteSome(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 }  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
@@ -60,7 +44,7 @@ NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
     if (temporary.fd < 0) {
         return FailedWith(temporary.error);
     }
-    int error = WriteAll(temporary.fd, bytes);
+    int error = platform::WriteAll(temporary.fd, bytes);
     if (error == 0 && platform::SyncToDisk(temporary.fd) != 0) {
         error = errno;
     }

@@ -1,0 +1,171 @@
+#include "share/queue_files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include "platform/file_io.h"
+
+namespace selvano {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+
+struct HeldTemporary {
+    int fd = -1;
+    std::string path;
+    int error = 0;
+};
+
+// A fresh temporary name beside path, created exclusively and locked at once. A tidier
+// that removed the file between the two is noticed (the name no longer holds the file
+// locked) and another name is taken.
+HeldTemporary CreateHeldTemporary(const std::string& path, std::mt19937& random) {
+    HeldTemporary temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.path = path + std::string(kTemporaryMark) + std::to_string(random() % 1000000);
+        temporary.fd = platform::CreateNewFile(temporary.path, /*ownerOnly=*/true);
+        if (temporary.fd < 0) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            temporary.error = errno;
+            return temporary;
+        }
+        if (platform::LockWithoutWaiting(temporary.fd) == 0 &&
+            platform::IsOpenFileAt(temporary.fd, temporary.path)) {
+            return temporary;
+        }
+        platform::Close(temporary.fd);
+        temporary.fd = -1;
+    }
+    temporary.error = EEXIST;
+    return temporary;
+}
+
+std::mt19937 SeededRandom() {
+    std::random_device seed;
+    return std::mt19937(seed());
+}
+
+}  // namespace
+
+std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
+                                         std::span<const FileToWrite> files) {
+    std::mt19937 random = SeededRandom();
+    std::vector<NewFileResult> results;
+    results.reserve(files.size());
+    std::vector<std::string> written;
+    for (const FileToWrite& file : files) {
+        const HeldTemporary temporary = CreateHeldTemporary(file.path, random);
+        if (temporary.fd < 0) {
+            results.push_back({NewFileStatus::Failed, std::strerror(temporary.error)});
+            continue;
+        }
+        int error = platform::WriteAll(temporary.fd, file.text);
+        if (error == 0) {
+            error = platform::RenameWithoutReplacing(temporary.path, file.path);
+        }
+        if (error != 0) {
+            platform::RemoveFile(temporary.path);
+        }
+        // Closed only once named, so that no tidier takes the file for a killed writer's.
+        platform::Close(temporary.fd);
+        if (error == EEXIST) {
+            results.push_back({NewFileStatus::NameTaken, "a file of that name already exists"});
+        } else if (error != 0) {
+            results.push_back({NewFileStatus::Failed, std::strerror(error)});
+        } else {
+            results.push_back({NewFileStatus::Written, {}});
+            written.push_back(file.path);
+        }
+    }
+    if (written.empty()) {
+        return results;
+    }
+    if (const int error = platform::SyncFolderContents(folder.string(), written); error != 0) {
+        // Not known to be on disk, so not reported as written: taken back.
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            if (results[i].status == NewFileStatus::Written) {
+                platform::RemoveFile(files[i].path);
+                results[i] = {NewFileStatus::Failed, std::strerror(error)};
+            }
+        }
+    }
+    return results;
+}
+
+std::string ReplaceFile(const fs::path& path, std::string_view text) {
+    std::mt19937 random = SeededRandom();
+    const HeldTemporary temporary = CreateHeldTemporary(path.string(), random);
+    if (temporary.fd < 0) {
+        return std::strerror(temporary.error);
+    }
+    int error = platform::WriteAll(temporary.fd, text);
+    if (error == 0 && platform::SyncToDisk(temporary.fd) != 0) {
+        error = errno;
+    }
+    std::error_code renamed;
+    if (error == 0) {
+        fs::rename(temporary.path, path, renamed);
+    }
+    if (error != 0 || renamed) {
+        platform::RemoveFile(temporary.path);
+    }
+    platform::Close(temporary.fd);
+    if (error != 0) {
+        return std::strerror(error);
+    }
+    return renamed ? renamed.message() : std::string();
+}
+
+bool IsTemporaryName(std::string_view name) {
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string_view::npos || mark == 0) {
+        return false;
+    }
+    const std::string_view digits = name.substr(mark + kTemporaryMark.size());
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+void RemoveAbandonedTemporaries(const fs::path& folder) {
+    std::error_code error;
+    for (const auto& item : fs::directory_iterator(folder, error)) {
+        if (!IsTemporaryName(item.path().filename().string())) {
+            continue;
+        }
+        const std::string path = item.path().string();
+        const int fd = platform::OpenForReading(path);
+        if (fd < 0) {
+            continue;
+        }
+        // Held by its writer while it is written: a file nobody holds is a dead writer's.
+        if (platform::LockWithoutWaiting(fd) == 0 && platform::IsOpenFileAt(fd, path)) {
+            platform::RemoveFile(path);
+        }
+        platform::Close(fd);
+    }
+}
+
+FileClaim::~FileClaim() {
+    if (fd_ >= 0) {
+        platform::Close(fd_);
+    }
+}
+
+std::optional<FileClaim> ClaimFile(const fs::path& path) {
+    const int fd = platform::OpenForReading(path.string());
+    if (fd < 0) {
+        return std::nullopt;
+    }
+    FileClaim claim(fd);
+    if (platform::LockWithoutWaiting(fd) != 0 || !platform::IsOpenFileAt(fd, path.string())) {
+        return std::nullopt;
+    }
+    return claim;
+}
+
+}  // namespace selvano
