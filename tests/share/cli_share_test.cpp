@@ -4,8 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "common/child_process.h"
 #include "common/running_text_logs.h"
 #include "common/scratch_folder.h"
 #include "local_http_server.h"
@@ -30,14 +36,18 @@ class CliShareTest : public testing::Test {
                            "\nCALLSIGN=K1ABC\nLATITUDE=41.80N\nLONGITUDE=12.34E\nNORAD_ID=99123\n");
     }
 
-    CliRun Share(const std::string& log) {
-        const std::string input = scratch_.Write("daily.log", log);
-        const std::string errors = (scratch_.Path() / "errors.txt").string();
-        const std::string command =
-            "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" + scratch_.Path().string() +
-            "' '" SELVANO_CLI_PATH "' --scan --share '" + input + "' >/dev/null 2>'" + errors + "'";
+    // The shell command that shares the log at input, its errors written to errors.
+    std::string ShareCommand(const std::string& input, const std::string& errors) const {
+        return "exec env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" + scratch_.Path().string() +
+               "' '" SELVANO_CLI_PATH "' --scan --share '" + input + "' >/dev/null 2>'" + errors +
+               "'";
+    }
+
+    CliRun Share(const std::string& log, const std::string& name = "daily.log") {
+        const std::string input = scratch_.Write(name, log);
+        const std::string errors = (scratch_.Path() / (name + ".errors")).string();
         CliRun run;
-        run.status = WEXITSTATUS(std::system(command.c_str()));
+        run.status = WEXITSTATUS(std::system(ShareCommand(input, errors).c_str()));
         std::FILE* file = std::fopen(errors.c_str(), "r");
         char buffer[4096];
         while (file != nullptr && std::fgets(buffer, sizeof buffer, file) != nullptr) {
@@ -110,6 +120,111 @@ TEST_F(CliShareTest, SettingsThatCannotShareAreNamed) {
     EXPECT_EQ(run.status, 2);
     for (const char* named : {"SHARE=ON", "LATITUDE", "NORAD_ID", "ftp://example.org/"}) {
         EXPECT_NE(run.errors.find(named), std::string::npos) << named << " in " << run.errors;
+    }
+}
+
+// A log of n frames, each its own, heard on date one second apart.
+std::string ManyFrames(std::size_t n, const std::string& date) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string log;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::string frame = "SEL01C98A880001E2D600031F";
+        for (int digit = 0; digit < 8; ++digit) {
+            frame[static_cast<std::size_t>(18 - digit)] = kHex[(i >> (4 * digit)) & 0xF];
+        }
+        char stamp[64];
+        std::snprintf(stamp, sizeof stamp, "RX (%s %02zu:%02zu:%02zuZ): ", date.c_str(),
+                      i / 3600 % 24, i / 60 % 60, i % 60);
+        log += stamp + frame + '\n';
+    }
+    return log;
+}
+
+// How many times the server took each frame of the log, by its form's frame field.
+std::map<std::string, int> TakenFrames(const LocalHttpServer& server) {
+    std::map<std::string, int> taken;
+    for (const auto& request : server.Taken()) {
+        const auto start = request.body.find("&frame=") + 7;
+        ++taken[request.body.substr(start, request.body.find('&', start) - start)];
+    }
+    return taken;
+}
+
+void ExpectEachFrameOnce(const LocalHttpServer& server, std::size_t frames) {
+    const auto taken = TakenFrames(server);
+    EXPECT_EQ(taken.size(), frames);
+    for (const auto& [frame, times] : taken) {
+        EXPECT_EQ(times, 1) << frame;
+    }
+}
+
+// A cron job and a manual run on one queue at once: each frame reaches the server once,
+// and both runs end well.
+TEST_F(CliShareTest, TwoRunsAtOnceShareEachFrameOnce) {
+    LocalHttpServer server;
+    server.AnswerWith(201, "");
+    server.Delay(std::chrono::milliseconds(3));
+    Settings(server.Url());
+    const std::string log = ManyFrames(120, testing_support::UtcDateDaysAgo(1));
+    CliRun runs[2];
+    std::thread other([&] { runs[1] = Share(log, "other.log"); });
+    runs[0] = Share(log);
+    other.join();
+    for (const CliRun& run : runs) {
+        EXPECT_EQ(run.status, 0) << run.errors;
+    }
+    EXPECT_EQ(server.Requests().size(), 120u);
+    ExpectEachFrameOnce(server, 120);
+}
+
+// kill -9 while frames are being queued, and while they are being sent, then a run to the
+// end: each frame reaches the server once, and nothing of the killed runs stays behind.
+TEST_F(CliShareTest, KilledRunsAndARerunShareEachFrameOnce) {
+    LocalHttpServer server;
+    Settings(server.Url());
+    constexpr std::size_t kFrames = 1500;
+    const std::string log = ManyFrames(kFrames, testing_support::UtcDateDaysAgo(1));
+    const std::string input = scratch_.Write("big.log", log);
+    const std::string errors = (scratch_.Path() / "killed.errors").string();
+    const auto start = [&] {
+        return std::make_unique<testing_support::ChildProcess>(
+            "/bin/sh", std::vector<std::string>{"-c", ShareCommand(input, errors)});
+    };
+    // While queueing: the server holds every request, so nothing is taken yet.
+    server.Hang();
+    for (const int ms : {2, 15, 40, 90, 200}) {
+        const auto child = start();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        child->Kill();
+        child->WaitForEnd();
+    }
+    // While sending: killed as its fourth request waits for the answer.
+    std::unique_ptr<testing_support::ChildProcess> victim;
+    std::mutex victimMutex;
+    std::size_t seen = 0;
+    server.OnRequest([&](const testing_support::RecordedRequest&) {
+        std::lock_guard lock(victimMutex);
+        if (++seen != 4) {
+            return true;
+        }
+        victim->Kill();
+        victim->WaitForEnd();
+        return false;
+    });
+    server.AnswerWith(201, "");
+    {
+        std::lock_guard lock(victimMutex);
+        victim = start();
+    }
+    victim->WaitForEnd();
+    server.OnRequest({});
+    EXPECT_EQ(server.Taken().size(), 3u);
+
+    const CliRun run = Share(log, "big.log");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    ExpectEachFrameOnce(server, kFrames);
+    for (const auto& item : fs::recursive_directory_iterator(scratch_.Path() / ".local/share")) {
+        EXPECT_EQ(item.path().filename().string().find(".tmp"), std::string::npos) << item.path();
     }
 }
 

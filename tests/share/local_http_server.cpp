@@ -145,6 +145,13 @@ std::string DatabaseErrors(const std::string& body) {
     return errors.empty() ? std::string() : "[" + errors + "]";
 }
 
+// Whether the client is still there to read an answer: a killed client's connection is
+// closed, and what it sent before is all that is left to read.
+bool ClientListens(int connection) {
+    pollfd closed{connection, POLLRDHUP, 0};
+    return ::poll(&closed, 1, 0) == 0;
+}
+
 void SendAll(int connection, const std::string& text) {
     ::send(connection, text.data(), text.size(), MSG_NOSIGNAL);
 }
@@ -231,6 +238,16 @@ void LocalHttpServer::Drop() {
     changed_.notify_all();
 }
 
+void LocalHttpServer::OnRequest(std::function<bool(const RecordedRequest&)> hook) {
+    std::lock_guard lock(mutex_);
+    hook_ = std::move(hook);
+}
+
+std::vector<RecordedRequest> LocalHttpServer::Taken() const {
+    std::lock_guard lock(mutex_);
+    return taken_;
+}
+
 std::vector<RecordedRequest> LocalHttpServer::Requests() const {
     std::lock_guard lock(mutex_);
     return requests_;
@@ -257,10 +274,21 @@ void LocalHttpServer::Handle(int connection) {
     }
     std::unique_lock lock(mutex_);
     requests_.push_back(request);
+    if (const auto hook = hook_) {
+        lock.unlock();
+        const bool answer = hook(request);
+        lock.lock();
+        if (!answer) {
+            return;
+        }
+    }
     if (delay_.count() > 0) {
         changed_.wait_for(lock, delay_, [&] { return ending_.load(); });
     }
     const auto answer = [&](int status, const std::string& head, const std::string& body) {
+        if (status >= 200 && status < 300 && ClientListens(connection)) {
+            taken_.push_back(request);
+        }
         lock.unlock();
         SendAll(connection, "HTTP/1.1 " + std::to_string(status) + " Status\r\n" + head +
                                 "Content-Length: " + std::to_string(body.size()) +
@@ -274,11 +302,13 @@ void LocalHttpServer::Handle(int connection) {
             changed_.wait(lock, [&] { return ending_ || behaviour_ != Behaviour::Hang; });
             return;
         case Behaviour::CutBody:
+            taken_.push_back(request);
             lock.unlock();
             SendAll(connection,
                     "HTTP/1.1 201 Created\r\nContent-Length: 100\r\nConnection: close\r\n\r\n{\"");
             return;
         case Behaviour::EndlessBody: {
+            taken_.push_back(request);
             lock.unlock();
             SendAll(connection, "HTTP/1.1 201 Created\r\nConnection: close\r\n\r\n");
             const std::string chunk(1024, ' ');

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -48,7 +49,14 @@ class LocalHttpServer {
     // Waits this long before answering each request (two senders overlap).
     void Delay(std::chrono::milliseconds delay);
 
+    // Called with each request as it arrives, before it is answered; one that returns false
+    // is left unanswered (the test ended its client meanwhile).
+    void OnRequest(std::function<bool(const RecordedRequest&)> hook);
+
     std::vector<RecordedRequest> Requests() const;
+    // The requests answered with a 2xx status while their client still listened: the
+    // frames the server took.
+    std::vector<RecordedRequest> Taken() const;
 
   private:
     void Serve();
@@ -65,6 +73,8 @@ class LocalHttpServer {
     std::string location_;
     std::chrono::milliseconds delay_{0};
     std::vector<RecordedRequest> requests_;
+    std::vector<RecordedRequest> taken_;
+    std::function<bool(const RecordedRequest&)> hook_;
     std::thread thread_;
 };
 
