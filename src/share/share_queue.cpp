@@ -302,6 +302,10 @@ std::vector<QueuedRequest> ShareQueue::Due(Clock::time_point now) {
     for (const auto& [item, why] : listing.damaged) {
         MoveAside(item, why);
     }
+    byServer_.clear();
+    for (const QueuedRequest& entry : listing.entries) {
+        ++byServer_[entry.request.url];
+    }
     std::erase_if(listing.entries, [&](const QueuedRequest& entry) {
         return unmarked_.contains(entry.key) ||
                (entry.next > now && entry.next <= now + kLongestPause);

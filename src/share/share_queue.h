@@ -23,6 +23,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -95,6 +96,9 @@ class ShareQueue {
     // longest pause can only come from a clock set back, and is due at once.
     std::vector<QueuedRequest> Due(std::chrono::system_clock::time_point now);
 
+    // How many requests waited for each server at the last Due, due or not.
+    const std::map<std::string, std::size_t>& WaitingByServer() const { return byServer_; }
+
     // Claims entry for sending. Nothing when another program holds it, has sent or given
     // it up meanwhile, or put it off (entry's attempts and next time are read again).
     std::optional<FileClaim> Claim(QueuedRequest& entry, std::chrono::system_clock::time_point now);
@@ -140,6 +144,7 @@ class ShareQueue {
     std::optional<std::chrono::system_clock::time_point> pruned_;
     std::set<std::string> unmarked_;  // sent, but the mark could not be written
     std::vector<std::string> damaged_;
+    std::map<std::string, std::size_t> byServer_;
 };
 
 // The key of a request: 16 hexadecimal digits of a hash of its server and identity.

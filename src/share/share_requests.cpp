@@ -78,6 +78,9 @@ std::vector<std::string> ShareSetupProblems(const ShareSettings& settings) {
     for (const std::string& missing : MissingForSharing(settings)) {
         problems.push_back(missing + " is not set");
     }
+    for (const RefusedSetting& refused : settings.refused) {
+        problems.push_back(refused.why);
+    }
     for (const std::string& url : settings.urls) {
         if (!IsShareableUrl(url)) {
             problems.push_back("SHARE_URL " + WithoutPassword(url) +

@@ -18,12 +18,16 @@ ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_cl
     for (std::string& damaged : queue.TakeDamaged()) {
         round.problems.push_back(std::move(damaged));
     }
+    for (const auto& [url, count] : queue.WaitingByServer()) {
+        if (!servers.contains(url)) {
+            round.held[url] = count;
+        }
+    }
     for (QueuedRequest entry : due) {
         if (stop && stop()) {
             break;
         }
         if (!servers.contains(entry.request.url)) {
-            ++round.held[entry.request.url];
             continue;
         }
         if (resting.contains(entry.request.url)) {

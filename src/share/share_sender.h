@@ -23,7 +23,8 @@ struct ShareRound {
     // Taken by the server, but the mark that says so could not be written: not sent
     // again by this program, but the next one would, until the queue's folder is mended.
     std::size_t unmarked = 0;
-    // Waiting for a server that the settings no longer name, by address: kept, not sent.
+    // Waiting for a server that the settings no longer name, due or not, by address: kept,
+    // not sent.
     std::map<std::string, std::size_t> held;
     std::vector<std::string> problems;  // why requests failed, for the operator
 };

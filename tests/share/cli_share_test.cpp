@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -226,6 +228,77 @@ TEST_F(CliShareTest, KilledRunsAndARerunShareEachFrameOnce) {
     for (const auto& item : fs::recursive_directory_iterator(scratch_.Path() / ".local/share")) {
         EXPECT_EQ(item.path().filename().string().find(".tmp"), std::string::npos) << item.path();
     }
+}
+
+// Frames without a reception time are never shared, and the run says why and what gives
+// frames one.
+TEST_F(CliShareTest, FramesWithoutATimeAreToldWhy) {
+    LocalHttpServer server;
+    Settings(server.Url());
+    const CliRun run = Share("SEL01C9868C0001E25E00031F\nSEL01C9878B0001E27C00031F\n");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("none of the 2 frame(s) had a reception time"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("--start-time"), std::string::npos) << run.errors;
+    EXPECT_TRUE(server.Requests().empty());
+}
+
+// A server taken out of the settings gets nothing more; what waits for it is counted, with
+// how to send or drop it.
+TEST_F(CliShareTest, FramesForARemovedServerAreHeldAndTold) {
+    const std::string gone = "http://op:s3cret@127.0.0.1:1/telemetry";
+    Settings(gone);
+    const std::string log = testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(1));
+    CliRun run = Share(log);
+    EXPECT_NE(run.errors.find("5 wait"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("s3cret"), std::string::npos) << run.errors;
+
+    LocalHttpServer server;
+    Settings(server.Url());
+    run = Share(log);
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("shared 5 frame(s)"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("0 wait"), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("5 frame(s) are held for http://op@127.0.0.1:1/telemetry"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("to drop them"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("s3cret"), std::string::npos) << run.errors;
+}
+
+// Values the telemetry database would refuse are named as such, not as missing.
+TEST_F(CliShareTest, SettingsTheDatabaseWouldRefuseAreNamed) {
+    fs::create_directories(scratch_.Path() / ".config/selvano/selvano-decoder");
+    scratch_.Write(".config/selvano/selvano-decoder/conf.ini",
+                   "SHARE=ON\nSHARE_URL=http://127.0.0.1:1/t\nCALLSIGN=" + std::string(46, 'K') +
+                       "\nLATITUDE = 41,80\nLONGITUDE=12.34E\nNORAD_ID=99123\n");
+    const CliRun run = Share(testing_support::kDailyLog);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.errors.find("LATITUDE = 41,80 is not a latitude"), std::string::npos)
+        << run.errors;
+    EXPECT_NE(run.errors.find("at most 45 characters"), std::string::npos) << run.errors;
+    EXPECT_EQ(run.errors.find("LONGITUDE (your station's position) is not set"), std::string::npos)
+        << run.errors;
+}
+
+// Ctrl+C ends a followed, shared log with the summary a one-shot run gives.
+TEST_F(CliShareTest, CtrlCEndsAFollowWithItsSummary) {
+    LocalHttpServer server;
+    server.AnswerWith(201, "");
+    Settings(server.Url());
+    const std::string input =
+        scratch_.Write("live.log", testing_support::DailyLogOn(testing_support::UtcDateDaysAgo(0)));
+    const std::string errors = (scratch_.Path() / "live.errors").string();
+    const std::string command =
+        "env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" + scratch_.Path().string() +
+        "' '" SELVANO_CLI_PATH "' --scan --share --follow '" + input + "' >/dev/null 2>'" + errors +
+        "' & pid=$!; sleep 1.5; kill -INT $pid; wait $pid";
+    const int status = WEXITSTATUS(std::system(command.c_str()));
+    EXPECT_EQ(status, 130);
+    std::ifstream in(errors);
+    const std::string told((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(told.find("shared 5 frame(s) with 1 server(s); 0 wait"), std::string::npos) << told;
+    EXPECT_EQ(server.Taken().size(), 5u);
 }
 
 }  // namespace

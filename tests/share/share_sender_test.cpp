@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "common/file_size_limit.h"
 #include "common/scratch_folder.h"
 #include "local_http_server.h"
+#include "share/frame_sharer.h"
 #include "share/http_post.h"
 #include "share/share_requests.h"
 #include "share/sids_form.h"
@@ -278,6 +280,32 @@ TEST_F(ShareSenderTest, APasswordInTheAddressIsNeverShown) {
     for (const auto& [url, shown] : cases) {
         EXPECT_EQ(WithoutPassword(url), shown);
     }
+}
+
+// On a full disk the frames that could not be queued are counted and told, not lost in
+// silence.
+TEST(FrameSharer, FramesThatCouldNotBeQueuedAreCounted) {
+    testing_support::ScratchFolder scratch;
+    ShareSettings settings;
+    settings.on = true;
+    settings.urls = {"http://127.0.0.1:1/telemetry"};
+    settings.callSign = "K1ABC";
+    settings.latitude = 41.8;
+    settings.longitude = 12.34;
+    settings.noradId = 99123;
+    FrameSharer sharer(settings, scratch.Path() / "queue", "1.0", "selvano-test");
+    const auto heard = floor<milliseconds>(system_clock::now()) - 1h;
+    const std::vector<ReceivedFrame> frames = {{"SEL01CA87850001E330000305", heard},
+                                               {"SEL01CA87860001E312000305", heard}};
+    {
+        const testing_support::FileSizeLimit fullDisk(64);
+        EXPECT_FALSE(sharer.Queue(frames));
+    }
+    EXPECT_EQ(sharer.Progress().notQueued, 2u);
+    EXPECT_TRUE(sharer.Faulty());
+    EXPECT_NE(sharer.Summary().find("2 could not be queued"), std::string::npos)
+        << sharer.Summary();
+    EXPECT_EQ(ShareQueue(scratch.Path() / "queue").Counts().waiting, 0u);
 }
 
 }  // namespace
