@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/file_io.h"
 
@@ -14,33 +13,10 @@ NewFileResult FailedWith(int error) {
     return {NewFileStatus::Failed, std::strerror(error)};
 }
 
-struct TemporaryFile {
-    int fd = -1;
-    std::string path;
-    int error = 0;
-};
-
-// A fresh name beside path, created exclusively so no other file or link is opened.
-TemporaryFile CreateTemporaryBeside(const std::string& path) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    TemporaryFile temporary;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.path = path + ".tmp" + std::to_string(random() % 1000000);
-        temporary.fd = platform::CreateNewFile(temporary.path);
-        if (temporary.fd >= 0 || errno != EEXIST) {
-            temporary.error = temporary.fd >= 0 ? 0 : errno;
-            return temporary;
-        }
-    }
-    temporary.error = EEXIST;
-    return temporary;
-}
-
 }  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
-    const TemporaryFile temporary = CreateTemporaryBeside(path);
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(path);
     if (temporary.fd < 0) {
         return FailedWith(temporary.error);
     }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <random>
 
 #ifdef _WIN32
 #include <io.h>
@@ -18,6 +19,22 @@ namespace selvano::platform {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& utf8Path, bool ownerOnly) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    TemporaryFile temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.path = utf8Path + ".tmp" + std::to_string(random() % 1000000);
+        temporary.fd = CreateNewFile(temporary.path, ownerOnly);
+        if (temporary.fd >= 0 || errno != EEXIST) {
+            temporary.error = temporary.fd >= 0 ? 0 : errno;
+            return temporary;
+        }
+    }
+    temporary.error = EEXIST;
+    return temporary;
 }
 
 int WriteAll(int fd, std::string_view bytes) {

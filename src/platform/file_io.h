@@ -19,6 +19,15 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // An ownerOnly file can be read by its owner only (mode 0600 on POSIX systems).
 int CreateNewFile(const std::string& utf8Path, bool ownerOnly = false);
 
+// A new file under a fresh name beside path (path + ".tmpNNNNNN"), created exclusively so
+// that no other file or link is opened; fd is -1 with error set when none could be made.
+struct TemporaryFile {
+    int fd = -1;
+    std::string path;
+    int error = 0;
+};
+TemporaryFile CreateTemporaryBeside(const std::string& utf8Path, bool ownerOnly = false);
+
 // Opens a file for reading without waiting for a writer (a named pipe) where the system
 // can wait at all; the descriptor or -1, with errno EISDIR for a folder that the system
 // will not open. Other programs may go on writing, renaming and deleting the file while

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <random>
 #include <system_error>
 
 #include "platform/file_io.h"
@@ -98,21 +97,6 @@ fs::path Resolved(fs::path path, std::error_code& error) {
     return path;
 }
 
-// A file of a name nobody uses beside path: never a file of the operator's own, such as a
-// conf.ini.new kept by hand.
-int CreateTemporaryBeside(const fs::path& path, std::string& name) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        name = path.string() + ".tmp" + std::to_string(random() % 1000000);
-        const int fd = platform::CreateNewFile(name);
-        if (fd >= 0 || errno != EEXIST) {
-            return fd;
-        }
-    }
-    return -1;
-}
-
 }  // namespace
 
 std::string ReplaceSettingsFile(const std::string& path, std::string_view text) {
@@ -125,11 +109,13 @@ std::string ReplaceSettingsFile(const std::string& path, std::string_view text) 
     if (error) {
         return error.message();
     }
-    std::string fresh;
-    const int fd = CreateTemporaryBeside(target, fresh);
-    if (fd < 0) {
-        return std::strerror(errno);
+    // A name nobody uses: never a file of the operator's own, such as a conf.ini.new.
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(target.string());
+    if (temporary.fd < 0) {
+        return std::strerror(temporary.error);
     }
+    const int fd = temporary.fd;
+    const std::string& fresh = temporary.path;
     int failure = platform::WriteAll(fd, text);
     // The file keeps who may read it: a call sign and a position kept private stay so.
     const fs::file_status old = fs::status(target, error);

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include "platform/file_io.h"
@@ -12,55 +11,32 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::string_view kTemporaryMark = ".tmp";  // as platform::CreateTemporaryBeside names
 
-struct HeldTemporary {
-    int fd = -1;
-    std::string path;
-    int error = 0;
-};
-
-// A fresh temporary name beside path, created exclusively and locked at once. A tidier
-// that removed the file between the two is noticed (the name no longer holds the file
-// locked) and another name is taken.
-HeldTemporary CreateHeldTemporary(const std::string& path, std::mt19937& random) {
-    HeldTemporary temporary;
+// A fresh temporary file beside path, locked at once. A tidier that removed the file
+// between the two is noticed (the name no longer holds the file locked) and another name
+// is taken.
+platform::TemporaryFile CreateHeldTemporary(const std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.path = path + std::string(kTemporaryMark) + std::to_string(random() % 1000000);
-        temporary.fd = platform::CreateNewFile(temporary.path, /*ownerOnly=*/true);
-        if (temporary.fd < 0) {
-            if (errno == EEXIST) {
-                continue;
-            }
-            temporary.error = errno;
-            return temporary;
-        }
-        if (platform::LockWithoutWaiting(temporary.fd) == 0 &&
-            platform::IsOpenFileAt(temporary.fd, temporary.path)) {
+        platform::TemporaryFile temporary = platform::CreateTemporaryBeside(path, true);
+        if (temporary.fd < 0 || (platform::LockWithoutWaiting(temporary.fd) == 0 &&
+                                 platform::IsOpenFileAt(temporary.fd, temporary.path))) {
             return temporary;
         }
         platform::Close(temporary.fd);
-        temporary.fd = -1;
     }
-    temporary.error = EEXIST;
-    return temporary;
-}
-
-std::mt19937 SeededRandom() {
-    std::random_device seed;
-    return std::mt19937(seed());
+    return {-1, {}, EEXIST};
 }
 
 }  // namespace
 
 std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
                                          std::span<const FileToWrite> files) {
-    std::mt19937 random = SeededRandom();
     std::vector<NewFileResult> results;
     results.reserve(files.size());
     std::vector<std::string> written;
     for (const FileToWrite& file : files) {
-        const HeldTemporary temporary = CreateHeldTemporary(file.path, random);
+        const platform::TemporaryFile temporary = CreateHeldTemporary(file.path);
         if (temporary.fd < 0) {
             results.push_back({NewFileStatus::Failed, std::strerror(temporary.error)});
             continue;
@@ -99,8 +75,7 @@ std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
 }
 
 std::string ReplaceFile(const fs::path& path, std::string_view text) {
-    std::mt19937 random = SeededRandom();
-    const HeldTemporary temporary = CreateHeldTemporary(path.string(), random);
+    const platform::TemporaryFile temporary = CreateHeldTemporary(path.string());
     if (temporary.fd < 0) {
         return std::strerror(temporary.error);
     }
