@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "export/new_file.h"
 #include "share/frame_sharer.h"
 
 int main() {
@@ -50,7 +51,22 @@ int main() {
         seconds = duration<double>(steady_clock::now() - start).count();
     }
     std::filesystem::remove_all(folder);
+
+    // For comparison, on the same disk at the same moment: one file synced at a time, as
+    // each frame was queued before the writes were batched; 1,000 of them, scaled up.
+    constexpr std::size_t kSynced = 1000;
+    const auto synced = folder.string() + "-synced";
+    std::filesystem::create_directories(synced);
+    const auto start = steady_clock::now();
+    for (std::size_t i = 0; i < kSynced; ++i) {
+        WriteNewFile(synced + "/" + std::to_string(i), frames[i].line);
+    }
+    const double perFrame =
+        duration<double>(steady_clock::now() - start).count() * kFrames / kSynced;
+    std::filesystem::remove_all(synced);
+
     std::printf("queueing %zu frames for sharing: %.3f s (target: at most 1 s) %s\n", kFrames,
                 seconds, seconds <= 1.0 ? "met" : "NOT MET");
+    std::printf("the same frames synced one by one would take about %.1f s\n", perFrame);
     return 0;
 }

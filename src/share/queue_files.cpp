@@ -13,19 +13,41 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kTemporaryMark = ".tmp";  // as platform::CreateTemporaryBeside names
 
-// A fresh temporary file beside path, locked at once. A tidier that removed the file
-// between the two is noticed (the name no longer holds the file locked) and another name
-// is taken.
+// A fresh temporary file beside path, locked at once. A tidier that took it between the
+// two holds the lock and removes it: another name is taken.
 platform::TemporaryFile CreateHeldTemporary(const std::string& path) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         platform::TemporaryFile temporary = platform::CreateTemporaryBeside(path, true);
-        if (temporary.fd < 0 || (platform::LockWithoutWaiting(temporary.fd) == 0 &&
-                                 platform::IsOpenFileAt(temporary.fd, temporary.path))) {
+        if (temporary.fd < 0 || platform::LockWithoutWaiting(temporary.fd) == 0) {
             return temporary;
         }
         platform::Close(temporary.fd);
     }
     return {-1, {}, EEXIST};
+}
+
+// Writes text under path unless something stands there: 0, EEXIST or the error.
+int WriteUnderNewName(const std::string& path, std::string_view text) {
+    int error = ENOENT;
+    // A tidier may remove the file in the instant between its making and its locking (it
+    // took it for a dead writer's): then the name is gone at the rename, and it is written
+    // again.
+    for (int attempt = 0; attempt < 3 && error == ENOENT; ++attempt) {
+        const platform::TemporaryFile temporary = CreateHeldTemporary(path);
+        if (temporary.fd < 0) {
+            return temporary.error;
+        }
+        error = platform::WriteAll(temporary.fd, text);
+        if (error == 0) {
+            error = platform::RenameWithoutReplacing(temporary.path, path);
+        }
+        if (error != 0) {
+            platform::RemoveFile(temporary.path);
+        }
+        // Closed only once named, so that no tidier takes the file for a killed writer's.
+        platform::Close(temporary.fd);
+    }
+    return error;
 }
 
 }  // namespace
@@ -36,20 +58,7 @@ std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
     results.reserve(files.size());
     std::vector<std::string> written;
     for (const FileToWrite& file : files) {
-        const platform::TemporaryFile temporary = CreateHeldTemporary(file.path);
-        if (temporary.fd < 0) {
-            results.push_back({NewFileStatus::Failed, std::strerror(temporary.error)});
-            continue;
-        }
-        int error = platform::WriteAll(temporary.fd, file.text);
-        if (error == 0) {
-            error = platform::RenameWithoutReplacing(temporary.path, file.path);
-        }
-        if (error != 0) {
-            platform::RemoveFile(temporary.path);
-        }
-        // Closed only once named, so that no tidier takes the file for a killed writer's.
-        platform::Close(temporary.fd);
+        const int error = WriteUnderNewName(file.path, file.text);
         if (error == EEXIST) {
             results.push_back({NewFileStatus::NameTaken, "a file of that name already exists"});
         } else if (error != 0) {

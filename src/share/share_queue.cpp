@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <system_error>
+#include <tuple>
 
 #include "platform/file_io.h"
 #include "share/answer_rule.h"
@@ -19,6 +20,9 @@ using Clock = std::chrono::system_clock;
 
 constexpr std::string_view kStateSuffix = ".state";
 constexpr std::size_t kKeyLength = 16;
+// From this many requests on, a batch lists sent/ and failed/ once instead of looking up
+// each request there.
+constexpr std::size_t kListedBatch = 64;
 // Milliseconds since 1970 beyond which no time of the queue can lie (the year 2286); a
 // larger number is damage, and would overflow the clock's own count.
 constexpr long long kLatestMs = 10'000'000'000'000LL;
@@ -187,6 +191,24 @@ std::vector<Expected<AddOutcome, std::string>> ShareQueue::AddAll(
         std::fill(outcomes.begin(), outcomes.end(), Unexpected<std::string>(prepared.error()));
         return outcomes;
     }
+    // A batch looks the sent and given-up frames up in one listing each, rather than two
+    // looks at the disk per request.
+    std::optional<std::set<std::string>> done;
+    if (requests.size() >= kListedBatch) {
+        done.emplace();
+        for (const auto& part : {kSent, kFailed}) {
+            std::error_code ignored;
+            for (const auto& item : fs::directory_iterator(folder_ / part, ignored)) {
+                done->insert(item.path().filename().string());
+            }
+        }
+    }
+    const auto known = [&](const std::string& key) {
+        std::error_code ignored;
+        return done ? done->contains(key)
+                    : fs::exists(folder_ / kSent / key, ignored) ||
+                          fs::exists(folder_ / kFailed / key, ignored);
+    };
     std::vector<FileToWrite> files;
     std::vector<std::size_t> written;  // which request each file is
     std::set<std::string> keys;        // the same request twice in one batch is one
@@ -197,9 +219,7 @@ std::vector<Expected<AddOutcome, std::string>> ShareQueue::AddAll(
             continue;
         }
         const std::string key = RequestKey(request);
-        std::error_code ignored;
-        if (!keys.insert(key).second || fs::exists(folder_ / kSent / key, ignored) ||
-            fs::exists(folder_ / kFailed / key, ignored)) {
+        if (!keys.insert(key).second || known(key)) {
             continue;
         }
         files.push_back({(folder_ / kWaiting / key).string(), RequestText(request)});
@@ -255,8 +275,10 @@ ShareQueue::Listing ShareQueue::Read(const fs::path& folder) const {
         }
         found.push_back({item.last_write_time(error), std::move(entry)});
     }
+    // Oldest first: as heard, then as queued.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
-        return a.queued != b.queued ? a.queued < b.queued : a.entry.key < b.entry.key;
+        return std::tie(a.entry.request.received, a.queued, a.entry.key) <
+               std::tie(b.entry.request.received, b.queued, b.entry.key);
     });
     listing.entries.reserve(found.size());
     for (auto& item : found) {

@@ -74,11 +74,14 @@ TEST_F(CliShareTest, ATimeStampedLogReachesTheServerOnce) {
     EXPECT_NE(run.errors.find("shared 5 frame(s)"), std::string::npos) << run.errors;
     const auto requests = server.Requests();
     ASSERT_EQ(requests.size(), 5u);
-    EXPECT_NE(requests[0].body.find("&timestamp=" + yesterday +
-                                    "T18%3A37%3A00.000Z&frame="
-                                    "53454C3031433938363843303030314532354530303033314"),
-              std::string::npos)
+    // Frames go out in the order they were heard; two heard in one stamp's minute in either.
+    const std::string first = "&timestamp=" + yesterday +
+                              "T18%3A37%3A00.000Z&frame="
+                              "53454C3031433938363843303030314532354530303033314";
+    EXPECT_TRUE(requests[0].body.find(first) != std::string::npos ||
+                requests[1].body.find(first) != std::string::npos)
         << requests[0].body;
+    EXPECT_NE(requests[4].body.find("T18%3A40%3A00.000Z"), std::string::npos) << requests[4].body;
     EXPECT_NE(requests[0].body.find("source=K1ABC"), std::string::npos);
 
     run = Share(testing_support::DailyLogOn(yesterday));
