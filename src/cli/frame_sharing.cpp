@@ -1,5 +1,7 @@
 #include "cli/frame_sharing.h"
 
+#include <cstdio>
+
 #include "settings/settings_file.h"
 #include "settings/user_folders.h"
 #include "share/share_requests.h"
@@ -37,10 +39,16 @@ Expected<ShareSettings, std::string> SharingSettingsFrom(const std::string& sett
     return settings;
 }
 
+namespace {
+
+// Frames held before they are queued together: one flush of the disk per this many.
+constexpr std::size_t kBatch = 1000;
+
+}  // namespace
+
 class FrameSharing::Writer : public FrameWriter {
   public:
-    Writer(FrameSharer& sharer, FrameWriter& inner, std::atomic<std::uint64_t>& undated)
-        : sharer_(sharer), inner_(inner), undated_(undated) {}
+    Writer(FrameSharing& sharing, FrameWriter& inner) : sharing_(sharing), inner_(inner) {}
     void Begin(std::string& out) override { inner_.Begin(out); }
     void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
                     std::uint64_t frame, std::string_view raw) override {
@@ -52,18 +60,25 @@ class FrameSharing::Writer : public FrameWriter {
     }
     void AppendTail(std::string& out, const DecodedFrame& frame) override {
         inner_.AppendTail(out, frame);
-        if (frame.receivedUtc) {
-            const ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
-            sharer_.Queue({&received, 1});
-        } else {
-            ++undated_;
+        bool full = false;
+        {
+            std::lock_guard lock(sharing_.pendingMutex_);
+            if (!frame.receivedUtc) {
+                ++sharing_.untimed_;
+                return;
+            }
+            ++sharing_.timed_;
+            sharing_.pending_.push_back({std::string(frame.raw), *frame.receivedUtc});
+            full = sharing_.pending_.size() >= kBatch;
+        }
+        if (full) {
+            sharing_.QueuePending();
         }
     }
 
   private:
-    FrameSharer& sharer_;
+    FrameSharing& sharing_;
     FrameWriter& inner_;
-    std::atomic<std::uint64_t>& undated_;
 };
 
 FrameSharing::FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
@@ -75,7 +90,26 @@ FrameSharing::~FrameSharing() {
 }
 
 std::unique_ptr<FrameWriter> FrameSharing::Wrap(FrameWriter& inner) {
-    return std::make_unique<Writer>(sharer_, inner, undated_);
+    return std::make_unique<Writer>(*this, inner);
+}
+
+void FrameSharing::QueuePending() {
+    std::lock_guard queueing(queueingMutex_);
+    std::vector<ReceivedFrame> frames;
+    {
+        std::lock_guard lock(pendingMutex_);
+        frames.swap(pending_);
+    }
+    if (frames.empty()) {
+        return;
+    }
+    if (sharer_.Queue(frames)) {
+        return;
+    }
+    const ShareProgress progress = sharer_.Progress();
+    std::fprintf(stderr, "selvano-cli: %zu frame(s) could not be queued for sharing: %s\n",
+                 progress.notQueued - toldNotQueued_, progress.queueProblem.c_str());
+    toldNotQueued_ = progress.notQueued;
 }
 
 void FrameSharing::SendInBackground(std::chrono::milliseconds interval) {
@@ -83,6 +117,7 @@ void FrameSharing::SendInBackground(std::chrono::milliseconds interval) {
         std::unique_lock lock(mutex_);
         while (!stopping_) {
             lock.unlock();
+            QueuePending();
             sharer_.SendRound(&stopping_);
             lock.lock();
             wake_.wait_for(lock, interval, [&] { return stopping_.load(); });
@@ -104,23 +139,24 @@ void FrameSharing::StopSending() {
 
 std::string FrameSharing::Finish() {
     StopSending();
+    QueuePending();
     sharer_.SendRound(&stopping_);
-    return sharer_.Summary();
-}
-
-std::string FrameSharing::QueueError() const {
-    return sharer_.Progress().queueProblem;
-}
-
-std::string FrameSharing::UndatedNote() const {
-    const std::uint64_t undated = undated_;
-    if (undated == 0) {
-        return {};
+    std::string summary = sharer_.Summary();
+    std::lock_guard lock(pendingMutex_);
+    if (untimed_ > 0 && timed_ == 0) {
+        summary += "; none of the " + std::to_string(untimed_) +
+                   " frame(s) had a reception time, and a frame without one is never shared: "
+                   "read a time-stamped log with --scan, or give a recording its start with "
+                   "--start-time";
+    } else if (untimed_ > 0) {
+        summary +=
+            "; " + std::to_string(untimed_) + " frame(s) without a reception time were not shared";
     }
-    return std::to_string(undated) + (undated == 1 ? " frame was" : " frames were") +
-           " not shared: nothing told when it was received (a time stamp in UTC or with its "
-           "offset on the frame's own line, with --scan; the time a followed line arrived; "
-           "--start-time or the metadata of a recording)";
+    return summary;
+}
+
+bool FrameSharing::Faulty() const {
+    return sharer_.Faulty();
 }
 
 }  // namespace selvano::cli

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "common/expected.h"
 #include "records/frame_writer.h"
@@ -39,8 +40,12 @@ class FrameSharing {
     FrameSharing& operator=(const FrameSharing&) = delete;
 
     // A writer that writes through to inner and queues each frame that has a reception
-    // time.
+    // time. Frames are queued in batches (QueuePending), each made durable at once.
     std::unique_ptr<FrameWriter> Wrap(FrameWriter& inner);
+
+    // Queues the frames the writer holds. A frame that cannot be queued is told on
+    // standard error at once.
+    void QueuePending();
 
     // Sends what is due every interval in a thread of its own, until Finish.
     void SendInBackground(std::chrono::milliseconds interval);
@@ -49,23 +54,25 @@ class FrameSharing {
     // were too old to share.
     std::string Finish();
 
-    // A frame could not be queued (the disk): the reason; empty while all went well.
-    std::string QueueError() const;
-
-    // Says how many frames were not shared because nothing dated them, with what would;
-    // empty when every frame had its reception time.
-    std::string UndatedNote() const;
+    // A frame could not be queued, or one sent could not be marked as sent: the operator
+    // must mend the queue's folder, and the run fails.
+    bool Faulty() const;
 
   private:
     class Writer;
     void StopSending();
 
     FrameSharer sharer_;
+    std::mutex pendingMutex_;  // the decoding adds, the follow loop and Finish queue
+    std::vector<ReceivedFrame> pending_;
+    std::size_t untimed_ = 0;  // frames decoded without a reception time
+    std::size_t timed_ = 0;
+    std::mutex queueingMutex_;  // one batch at a time, told in order
+    std::size_t toldNotQueued_ = 0;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::atomic<bool> stopping_ = false;
     std::thread sender_;
-    std::atomic<std::uint64_t> undated_ = 0;  // frames written without a reception time
 };
 
 }  // namespace selvano::cli

@@ -1,8 +1,11 @@
 // selvano-cli: decodes SELVANO-II beacon logs to CSV, JSON Lines or a table.
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +39,13 @@ void Complain(const std::string& what) {
 
 std::string CannotRead(const std::string& name, int error) {
     return "cannot read '" + name + "': " + std::strerror(error);
+}
+
+// Set by Ctrl+C while a followed log is shared, so that the run ends with its summary.
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void NoteInterrupt(int) {
+    interrupted = 1;
 }
 
 }  // namespace
@@ -95,14 +105,7 @@ int main(int argc, char** argv) {
         }
         out.Flush();
         Complain(sharing->Finish());
-        if (const std::string undated = sharing->UndatedNote(); !undated.empty()) {
-            Complain(undated);
-        }
-        if (const std::string error = sharing->QueueError(); !error.empty()) {
-            Complain(error);
-            return 1;
-        }
-        return status;
+        return sharing->Faulty() ? 1 : status;
     };
 #else
     if (options.share) {
@@ -116,10 +119,22 @@ int main(int argc, char** argv) {
     if (!options.follow.empty()) {
         // Four looks a second: new frames show at once for a person watching, and an idle
         // follow costs next to nothing.
-        const auto wait = [] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); };
+        std::function<void()> wait = [] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        };
 #ifdef SELVANO_WITH_SHARING
         if (sharing) {
             sharing->SendInBackground(std::chrono::seconds(5));
+            // The frames of each look are queued at once; Ctrl+C ends the run with what it
+            // shared, as the end of a one-shot run says it.
+            std::signal(SIGINT, &NoteInterrupt);
+            wait = [&] {
+                sharing->QueuePending();
+                if (interrupted != 0) {
+                    std::exit(finishSharing(130));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            };
         }
 #endif
         std::string error;

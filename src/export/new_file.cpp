@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 
 #include "platform/file_io.h"
 
@@ -14,53 +13,14 @@ NewFileResult FailedWith(int error) {
     return {NewFileStatus::Failed, std::strerror(error)};
 }
 
-struct TemporaryFile {
-    int fd = -1;
-    std::string path;
-    int error = 0;
-};
-
-// A fresh name beside path, created exclusively so no other file or link is opened.
-TemporaryFile CreateTemporaryBeside(const std::string& path) {
-    std::random_device seed;
-    std::mt19937 random(seed());
-    TemporaryFile temporary;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary.path = path + ".tmp" + std::to_string(random() % 1000000);
-        temporary.fd = platform::CreateNewFile(temporary.path);
-        if (temporary.fd >= 0 || errno != EEXIST) {
-            temporary.error = temporary.fd >= 0 ? 0 : errno;
-            return temporary;
-        }
-    }
-    temporary.error = EEXIST;
-    return temporary;
-}
-
-// 0 when every byte reached the file, or the error that stopped it. A write beyond a
-// file size limit fails with EFBIG as a full disk fails with ENOSPC.
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const long long written = platform::WriteSome(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return 0;
-}
-
 }  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
-    const TemporaryFile temporary = CreateTemporaryBeside(path);
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(path);
     if (temporary.fd < 0) {
         return FailedWith(temporary.error);
     }
-    int error = WriteAll(temporary.fd, bytes);
+    int error = platform::WriteAll(temporary.fd, bytes);
     if (error == 0 && platform::SyncToDisk(temporary.fd) != 0) {
         error = errno;
     }

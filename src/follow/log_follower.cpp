@@ -128,15 +128,20 @@ LogFollower::Update LogFollower::Look() {
             }
             return Gone(error);
         }
+        const std::uint64_t readSoFar = offset_;
+        std::string tail = std::move(tail_);
         if (!Open(*identity)) {
             return Gone(ReadReason());
         }
-        Update restarted = Read(Change::Restarted);
+        // A log its writer replaces whole by a rename each time (an atomic write), beginning
+        // with the text already read: it goes on from there, and only what is new is new.
+        const bool continues = readSoFar > 0 && ContinuesFrom(readSoFar, std::move(tail));
+        Update update = Read(continues ? Change::Appended : Change::Restarted);
         if (waiting_) {
             waiting_ = false;
-            restarted.note = "'" + path_ + "' has appeared; following the new file";
+            update.note = "'" + path_ + "' has appeared; following the new file";
         }
-        return restarted;
+        return update;
     }
 
     if (file_ < 0) {
@@ -200,6 +205,21 @@ bool LogFollower::ReadFully(std::uint64_t offset, std::string& into, std::size_t
     }
     into.resize(got);
     return true;
+}
+
+bool LogFollower::ContinuesFrom(std::uint64_t offset, std::string tail) {
+    platform::OpenFileStatus status;
+    if (platform::StatusOf(file_, status) != 0 || status.size < offset) {
+        return false;
+    }
+    offset_ = offset;
+    tail_ = std::move(tail);
+    if (TextBeforeOffsetIsUnchanged()) {
+        return true;
+    }
+    offset_ = 0;
+    tail_.clear();
+    return false;
 }
 
 bool LogFollower::TextBeforeOffsetIsUnchanged() {

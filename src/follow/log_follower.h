@@ -16,9 +16,10 @@ namespace selvano {
 // The file stays open between polls (on POSIX systems). A log renamed away (rotated) or
 // deleted is read to its end first, so lines written just before are not lost; then a new
 // file under the name is read from its beginning, and a name with no file ends the
-// following. Windows does not let a program replace or recreate a log that another holds
-// open, so there the file is held only during a poll, and lines written to a log just
-// before it is renamed away or deleted can be missed. A file cut
+// following; a new file that begins with the text already read (a log its writer replaces
+// whole by a rename each time) goes on from where the old one was. Windows does not let a program
+// replace or recreate a log that another holds open, so there the file is held only during a poll,
+// and lines written to a log just before it is renamed away or deleted can be missed. A file cut
 // short, or rewritten so that the text before the read position changed, is read again
 // from its beginning.
 class LogFollower {
@@ -81,6 +82,9 @@ class LogFollower {
     // Reads up to size bytes at offset, as many as the file holds; false with errno set.
     bool ReadFully(std::uint64_t offset, std::string& into, std::size_t size);
     bool TextBeforeOffsetIsUnchanged();
+    // Whether the file just opened holds, before offset, the text whose last bytes are tail;
+    // if so, reading goes on from offset.
+    bool ContinuesFrom(std::uint64_t offset, std::string tail);
     Update Read(Change change);
 
     // The path as the file system takes it (path_ is UTF-8 text).

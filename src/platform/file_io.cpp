@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <random>
 
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
 #else
 #include <stdio.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -17,6 +19,36 @@ namespace selvano::platform {
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+TemporaryFile CreateTemporaryBeside(const std::string& utf8Path, bool ownerOnly) {
+    std::random_device seed;
+    std::mt19937 random(seed());
+    TemporaryFile temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary.path = utf8Path + ".tmp" + std::to_string(random() % 1000000);
+        temporary.fd = CreateNewFile(temporary.path, ownerOnly);
+        if (temporary.fd >= 0 || errno != EEXIST) {
+            temporary.error = temporary.fd >= 0 ? 0 : errno;
+            return temporary;
+        }
+    }
+    temporary.error = EEXIST;
+    return temporary;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const long long written = WriteSome(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
 }
 
 #ifdef _WIN32
@@ -49,7 +81,8 @@ int ErrnoOf(DWORD error) {
 
 }  // namespace
 
-int CreateNewFile(const std::string& utf8Path) {
+int CreateNewFile(const std::string& utf8Path, bool) {
+    // A file in the user's own profile folders is the user's alone already.
     return ::_wopen(Wide(utf8Path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                     _S_IREAD | _S_IWRITE);
 }
@@ -131,10 +164,59 @@ void RemoveFile(const std::string& utf8Path) {
     ::_wunlink(Wide(utf8Path).c_str());
 }
 
+int LockWithoutWaiting(int fd) {
+    const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+    OVERLAPPED whole{};
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                     MAXDWORD, &whole)) {
+        return 0;
+    }
+    return ::GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : ErrnoOf(::GetLastError());
+}
+
+bool IsOpenFileAt(int fd, const std::string& utf8Path) {
+    BY_HANDLE_FILE_INFORMATION open{};
+    BY_HANDLE_FILE_INFORMATION named{};
+    const HANDLE there = ::CreateFileW(Wide(utf8Path).c_str(), 0,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (there == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    const bool same =
+        ::GetFileInformationByHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(fd)), &open) &&
+        ::GetFileInformationByHandle(there, &named) &&
+        open.dwVolumeSerialNumber == named.dwVolumeSerialNumber &&
+        open.nFileIndexHigh == named.nFileIndexHigh && open.nFileIndexLow == named.nFileIndexLow;
+    ::CloseHandle(there);
+    return same;
+}
+
+int SyncFolder(const std::string&) {
+    return 0;  // a rename is written through (MOVEFILE_WRITE_THROUGH) already
+}
+
+int SyncFolderContents(const std::string&, const std::vector<std::string>& filesUtf8) {
+    for (const std::string& file : filesUtf8) {
+        const int fd = ::_wopen(Wide(file).c_str(), _O_RDWR | _O_BINARY);
+        if (fd < 0) {
+            return errno;
+        }
+        const int synced = ::_commit(fd);
+        const int error = errno;
+        ::_close(fd);
+        if (synced != 0) {
+            return error;
+        }
+    }
+    return 0;
+}
+
 #else
 
-int CreateNewFile(const std::string& utf8Path) {
-    return ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+int CreateNewFile(const std::string& utf8Path, bool ownerOnly) {
+    return ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                  ownerOnly ? 0600 : 0666);
 }
 
 int OpenForReading(const std::string& utf8Path) {
@@ -189,6 +271,63 @@ int RenameWithoutReplacing(const std::string& fromUtf8, const std::string& toUtf
 
 void RemoveFile(const std::string& utf8Path) {
     ::unlink(utf8Path.c_str());
+}
+
+int LockWithoutWaiting(int fd) {
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EINTR) {
+            return errno == EAGAIN ? EWOULDBLOCK : errno;
+        }
+    }
+    return 0;
+}
+
+bool IsOpenFileAt(int fd, const std::string& utf8Path) {
+    struct stat open {};
+    struct stat named {};
+    return ::fstat(fd, &open) == 0 && ::stat(utf8Path.c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+namespace {
+
+int SyncPath(const std::string& path, int flags) {
+    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int synced = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 ? 0 : error;
+}
+
+}  // namespace
+
+int SyncFolder(const std::string& folderUtf8) {
+    return SyncPath(folderUtf8, O_RDONLY | O_DIRECTORY);
+}
+
+int SyncFolderContents(const std::string& folderUtf8,
+                       [[maybe_unused]] const std::vector<std::string>& filesUtf8) {
+#ifdef __linux__
+    // One flush of the file system holding the folder: the files' contents and names at once.
+    const int fd = ::open(folderUtf8.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    const int synced = ::syncfs(fd);
+    const int error = errno;
+    ::close(fd);
+    return synced == 0 ? 0 : error;
+#else
+    for (const std::string& file : filesUtf8) {
+        if (const int error = SyncPath(file, O_RDONLY); error != 0) {
+            return error;
+        }
+    }
+    return SyncFolder(folderUtf8);
+#endif
 }
 
 #endif

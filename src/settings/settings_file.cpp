@@ -97,7 +97,8 @@ SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSetting
                         [&](const SettingsEffect& e) { ApplySettingsEffect(e, settings); });
 }
 
-SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApplier& apply) {
+SettingsReadResult ReadSettingsText(const std::string& configPath, std::string& text) {
+    text.clear();
     const OpenFile file(platform::OpenForReading(configPath));
     if (file.Get() < 0) {
         return errno == EISDIR ? SettingsReadResult::NotRegularFile : SettingsReadResult::NotOpened;
@@ -116,14 +117,24 @@ SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApp
     if (read.text.size() > kSettingsFileLimit) {
         return SettingsReadResult::TooLarge;
     }
-    if (!read.complete) {
-        // A line cut short by the failure is not applied.
-        const std::size_t lineEnd = read.text.rfind('\n');
-        read.text.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+    text = std::move(read.text);
+    return read.complete ? SettingsReadResult::Read : SettingsReadResult::ReadFailed;
+}
+
+SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApplier& apply) {
+    std::string text;
+    const SettingsReadResult read = ReadSettingsText(configPath, text);
+    if (read != SettingsReadResult::Read && read != SettingsReadResult::ReadFailed) {
+        return read;
     }
-    std::istringstream lines(std::move(read.text));
+    if (read == SettingsReadResult::ReadFailed) {
+        // A line cut short by the failure is not applied.
+        const std::size_t lineEnd = text.rfind('\n');
+        text.resize(lineEnd == std::string::npos ? 0 : lineEnd + 1);
+    }
+    std::istringstream lines(std::move(text));
     const SettingsReadResult result = ApplySettingsStream(lines, apply);
-    return read.complete ? result : SettingsReadResult::ReadFailed;
+    return read == SettingsReadResult::Read ? result : SettingsReadResult::ReadFailed;
 }
 
 std::string SettingsProblemText(SettingsReadResult result, std::string_view configPath) {

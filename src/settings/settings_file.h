@@ -47,6 +47,10 @@ SettingsReadResult ApplySettingsStream(std::istream& in, const SettingsApplier& 
 SettingsReadResult ReadSettings(const std::string& configPath, ScreenshotSettings& settings);
 SettingsReadResult ReadSettings(const std::string& configPath, const SettingsApplier& apply);
 
+// The whole text of the settings file at configPath, read as ReadSettings reads it; Read
+// only when all of it was read. NotOpened also when there is no file.
+SettingsReadResult ReadSettingsText(const std::string& configPath, std::string& text);
+
 // What the operator should be told about a read with this result, or nothing when the file
 // was read or simply is not there.
 std::string SettingsProblemText(SettingsReadResult result, std::string_view configPath);

@@ -67,7 +67,27 @@ std::optional<long> PositiveNumber(std::string_view text) {
     return value;
 }
 
+RefusedSetting Refused(std::string_view key, std::string_view value, std::string_view what) {
+    return {std::string(key),
+            std::string(key) + " = " + std::string(value) + " is not " + std::string(what)};
+}
+
 }  // namespace
+
+std::optional<std::string> CallSignProblem(std::string_view callSign) {
+    std::size_t characters = 0;
+    for (const char c : callSign) {
+        const auto code = static_cast<unsigned char>(c);
+        if (code < 0x20 || code == 0x7f) {
+            return "a call sign holds no control characters";
+        }
+        characters += (code & 0xC0) != 0x80 ? 1 : 0;  // UTF-8 continuation bytes are no more
+    }
+    if (characters > kCallSignLimit) {
+        return "a call sign has at most " + std::to_string(kCallSignLimit) + " characters";
+    }
+    return std::nullopt;
+}
 
 std::optional<std::string> SettingsLineKey(std::string_view line) {
     if (line.empty() || line.front() == '#') {
@@ -110,22 +130,31 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
         return AddShareUrl{std::string(value)};
     }
     if (key == kCallSignKey) {
+        if (const auto problem = CallSignProblem(value)) {
+            return RefusedSetting{std::string(key), "CALLSIGN: " + *problem};
+        }
         return SetCallSign{std::string(value)};
+    }
+    if (value.empty()) {
+        return std::nullopt;
     }
     if (key == kLatitudeKey) {
         if (const auto degrees = Degrees(value, 'N', 'S', 90)) {
             return SetLatitude{*degrees};
         }
+        return Refused(key, value, "a latitude (degrees up to 90: 41.80N, -33.5)");
     }
     if (key == kLongitudeKey) {
         if (const auto degrees = Degrees(value, 'E', 'W', 180)) {
             return SetLongitude{*degrees};
         }
+        return Refused(key, value, "a longitude (degrees up to 180: 12.34E, -70.5)");
     }
     if (key == kNoradIdKey) {
         if (const auto id = PositiveNumber(value)) {
             return SetNoradId{*id};
         }
+        return Refused(key, value, "a catalogue number (99123)");
     }
     return std::nullopt;
 }

@@ -48,16 +48,28 @@ struct SetNoradId {  // NORAD_ID=...
     bool operator==(const SetNoradId&) const = default;
 };
 
+// A sharing key whose value the telemetry database would refuse ("LATITUDE = 41,80", a
+// call sign over kCallSignLimit characters): the key stays unset, and why is told.
+struct RefusedSetting {
+    std::string key;
+    std::string why;  // "LATITUDE = 41,80 is not a latitude (...)"
+    bool operator==(const RefusedSetting&) const = default;
+};
+
+// The longest call sign the telemetry database stores, in characters.
+inline constexpr std::size_t kCallSignLimit = 45;
+
 using SettingsEffect =
     std::variant<SetImagePath, SetScreenshotButtonVisible, SetSharing, AddShareUrl, SetCallSign,
-                 SetLatitude, SetLongitude, SetNoradId>;
+                 SetLatitude, SetLongitude, SetNoradId, RefusedSetting>;
 
 // The effect of one line (given without its line end), or nothing for a comment, a line
 // without "=" or an unknown key. The line is KEY=VALUE split at the first "="; spaces (and
 // only spaces) around key and value are dropped. Keys, and the SCREENSHOT value, are
 // compared in capitals (ASCII letters only); the IMAGE_PATH value keeps the case it was
 // written in, as file names may depend on it. Only a "#" as the very first character
-// makes a comment. A position or a NORAD number that is not a number in range has no
+// makes a comment. A position or a NORAD number that is not a number in range, or a call
+// sign too long or holding control characters, is a RefusedSetting; an empty one has no
 // effect.
 std::optional<SettingsEffect> SettingsLineEffect(std::string_view line);
 
@@ -67,6 +79,9 @@ std::optional<std::string> SettingsLineKey(std::string_view line);
 
 // Whether key (in capitals) is one of the sharing keys.
 bool IsSharingKey(std::string_view key);
+
+// Why a call sign cannot be sent (too long, control characters), or nothing when it can.
+std::optional<std::string> CallSignProblem(std::string_view callSign);
 
 // The effects of a sequence of lines, in the order the reader applies them.
 std::vector<SettingsEffect> SettingsEffects(std::span<const std::string> lines);

@@ -16,16 +16,20 @@ struct ShareSettings {
     std::optional<double> latitude;
     std::optional<double> longitude;
     std::optional<long> noradId;
+    // Keys whose values would be refused, with why; such a key counts as not set, and is
+    // told rather than called missing.
+    std::vector<RefusedSetting> refused;
 };
 
 void ApplySettingsEffect(const SettingsEffect& effect, ShareSettings& settings);
 
 // What is still to be set before frames can be shared, as the settings' keys with what
-// they hold ("SHARE_URL (a server's address)"); empty when everything is there. Sharing
-// stays off until then, even when SHARE=ON.
+// they hold ("SHARE_URL (a server's address)"); empty when everything is there. A refused
+// value is not missing: it is in refused. Sharing stays off until nothing is missing and
+// nothing refused, even when SHARE=ON.
 std::vector<std::string> MissingForSharing(const ShareSettings& settings);
 
-// Sharing is on and nothing is missing.
+// Sharing is on, nothing is missing and nothing refused.
 bool SharingReady(const ShareSettings& settings);
 
 }  // namespace selvano

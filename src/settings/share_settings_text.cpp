@@ -7,7 +7,12 @@
 #include <system_error>
 
 #include "platform/file_io.h"
+#include "settings/settings_file.h"
 #include "settings/settings_lines.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace selvano {
 namespace {
@@ -77,51 +82,92 @@ std::string WithSharingSettings(std::string_view text, const ShareSettings& sett
     return kept;
 }
 
+namespace {
+
+// The file a chain of links leads to, also when the last one names nothing yet.
+fs::path Resolved(fs::path path, std::error_code& error) {
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(path, error)); ++hops) {
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) {
+            return {};
+        }
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    error.clear();  // a name that holds nothing yet is one to write
+    return path;
+}
+
+}  // namespace
+
 std::string ReplaceSettingsFile(const std::string& path, std::string_view text) {
     std::error_code error;
-    fs::path target = platform::PathFromUtf8(path);
-    if (fs::is_symlink(target, error)) {
-        target = fs::weakly_canonical(target, error);
-        if (error) {
-            return error.message();
-        }
+    const fs::path target = Resolved(platform::PathFromUtf8(path), error);
+    if (error) {
+        return error.message();
     }
     fs::create_directories(target.parent_path(), error);
     if (error) {
         return error.message();
     }
-    const fs::path fresh = fs::path(target.string() + ".new");
-    fs::remove(fresh, error);
-    const std::string freshPath = fresh.string();
-    const int fd = platform::CreateNewFile(freshPath);
-    if (fd < 0) {
-        return std::strerror(errno);
+    // A name nobody uses: never a file of the operator's own, such as a conf.ini.new.
+    const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(target.string());
+    if (temporary.fd < 0) {
+        return std::strerror(temporary.error);
     }
-    std::size_t written = 0;
-    while (written < text.size()) {
-        const long long n = platform::WriteSome(fd, text.data() + written, text.size() - written);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            const int failure = n < 0 ? errno : EIO;
-            platform::Close(fd);
-            platform::RemoveFile(freshPath);
-            return std::strerror(failure);
-        }
-        written += static_cast<std::size_t>(n);
+    const int fd = temporary.fd;
+    const std::string& fresh = temporary.path;
+    int failure = platform::WriteAll(fd, text);
+    // The file keeps who may read it: a call sign and a position kept private stay so.
+    const fs::file_status old = fs::status(target, error);
+    if (failure == 0 && fs::exists(old)) {
+        fs::permissions(fresh, old.permissions(), error);
+        failure = error ? error.value() : 0;
     }
-    if (platform::SyncToDisk(fd) != 0 || platform::Close(fd) != 0) {
-        const int failure = errno;
-        platform::RemoveFile(freshPath);
+    if (failure == 0 && platform::SyncToDisk(fd) != 0) {
+        failure = errno;
+    }
+    if (platform::Close(fd) != 0 && failure == 0) {
+        failure = errno;
+    }
+    if (failure != 0) {
+        platform::RemoveFile(fresh);
         return std::strerror(failure);
     }
     fs::rename(fresh, target, error);
     if (error) {
-        platform::RemoveFile(freshPath);
+        platform::RemoveFile(fresh);
         return error.message();
     }
     return {};
+}
+
+std::string SaveSharingSettings(const std::string& path, const ShareSettings& settings) {
+    std::error_code error;
+    const fs::path target = Resolved(platform::PathFromUtf8(path), error);
+    if (error) {
+        return error.message();
+    }
+    const fs::file_status status = fs::status(target, error);
+    std::string text;
+    if (fs::exists(status)) {
+        // Written from what was read: a file read in part would lose the rest.
+        const SettingsReadResult read = ReadSettingsText(target.string(), text);
+        if (read != SettingsReadResult::Read) {
+            return "it cannot be read (" +
+                   (read == SettingsReadResult::NotOpened
+                        ? std::string(std::strerror(errno))
+                        : SettingsProblemText(read, target.string())) +
+                   "), so it is left as it is";
+        }
+        if ((status.permissions() & fs::perms::owner_write) == fs::perms::none
+#ifndef _WIN32
+            || ::access(target.c_str(), W_OK) != 0
+#endif
+        ) {
+            return "it is read-only, so it is left as it is";
+        }
+    }
+    return ReplaceSettingsFile(target.string(), WithSharingSettings(text, settings));
 }
 
 }  // namespace selvano

@@ -15,8 +15,14 @@ namespace selvano {
 std::string WithSharingSettings(std::string_view text, const ShareSettings& settings);
 
 // Replaces the settings file at path (UTF-8) with text, whole or not at all: the text is
-// written beside it and renamed over it. A link is followed, so the file it names is the
-// one replaced. Empty on success, else the reason.
+// written beside it under a name nobody uses and renamed over it, with the permissions the
+// file had. Links are followed, so the file they name is the one written, a file a dangling
+// link names included. Empty on success, else the reason.
 std::string ReplaceSettingsFile(const std::string& path, std::string_view text);
+
+// Writes settings' sharing lines into the settings file at path (UTF-8), every other line
+// kept (WithSharingSettings). A file that exists but cannot be read whole is not written,
+// as its other lines would be lost, nor is a read-only one. Empty on success, else why.
+std::string SaveSharingSettings(const std::string& path, const ShareSettings& settings);
 
 }  // namespace selvano

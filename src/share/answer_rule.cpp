@@ -29,7 +29,19 @@ std::chrono::seconds PauseAfter(int attempts) {
 
 std::string OutcomeText(const SendOutcome& outcome) {
     if (outcome.status != 0) {
-        return "HTTP " + std::to_string(outcome.status);
+        std::string text = "HTTP " + std::to_string(outcome.status);
+        if (!outcome.transport.empty()) {
+            text += " (" + outcome.transport + ")";
+        }
+        if (!outcome.answer.empty()) {
+            std::string answer = outcome.answer.substr(0, kAnswerKept);
+            for (char& c : answer) {
+                const auto code = static_cast<unsigned char>(c);
+                c = code < 0x20 || code == 0x7f ? ' ' : c;
+            }
+            text += ": " + answer;
+        }
+        return text;
     }
     return outcome.transport.empty() ? std::string("no answer") : outcome.transport;
 }

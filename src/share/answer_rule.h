@@ -13,8 +13,13 @@ namespace selvano {
 // What one attempt to send a frame gave.
 struct SendOutcome {
     int status = 0;         // the HTTP status; 0 when no answer came
-    std::string transport;  // why no answer came (refused, timed out, dropped...)
+    std::string transport;  // why no answer came (refused, timed out, dropped...), or why a
+                            // redirection was not followed
+    std::string answer;     // the start of a refusal's body: what the server says is wrong
 };
+
+// How much of a server's answer is kept, in bytes: enough for a list of errors.
+inline constexpr std::size_t kAnswerKept = 1024;
 
 enum class NextStep { Done, RetryLater, GiveUp };
 
@@ -34,7 +39,8 @@ std::chrono::seconds PauseAfter(int attempts);
 // than a passing fault; a request timed out (408) or too many requests (429) pass.
 bool IsRefusal(const SendOutcome& outcome);
 
-// The outcome in words for the operator: "HTTP 400", "HTTP 503", or the transport error.
+// The outcome in words for the operator: "HTTP 400: [the server's answer]", "HTTP 503", or
+// the transport error. Line ends and other control characters of the answer are spaces.
 std::string OutcomeText(const SendOutcome& outcome);
 
 }  // namespace selvano

@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <set>
 #include <span>
 #include <string>
 
@@ -21,13 +23,23 @@ namespace selvano {
 
 // How sharing stands, in frames.
 struct ShareProgress {
-    std::size_t shared = 0;    // since the start
-    std::size_t waiting = 0;   // in the queue
-    std::size_t failed = 0;    // given up, in the queue
-    std::size_t tooOld = 0;    // handed in since the start, received before the queue's window
+    std::size_t shared = 0;     // since the start
+    std::size_t waiting = 0;    // in the queue, for the servers of the settings
+    std::size_t failed = 0;     // given up, in the queue
+    std::size_t tooOld = 0;     // handed in since the start, received before the queue's window
+    std::size_t notQueued = 0;  // handed in since the start, but could not be queued
+    // Taken by a server since the start, but not marked as sent (queueProblem says why).
+    std::size_t unmarked = 0;
+    // In the queue for servers the settings no longer name, kept and not sent: by address,
+    // without a password.
+    std::map<std::string, std::size_t> held;
     std::string sendProblem;   // the last reason a frame was not sent; empty if none yet
-    std::string queueProblem;  // the last reason a frame could not be queued; empty if none
+    std::string queueProblem;  // the last reason the queue could not be written; empty if none
 };
+
+// In words for the operator: the frames held for servers no longer in the settings, and how
+// to send or drop them; empty when there are none.
+std::string HeldText(const ShareProgress& progress, const std::filesystem::path& queueFolder);
 
 class FrameSharer {
   public:
@@ -35,8 +47,9 @@ class FrameSharer {
     FrameSharer(ShareSettings settings, std::filesystem::path queueFolder, std::string version,
                 std::string userAgent, PostLimits limits = {});
 
-    // Queues frames for every server; a frame received before the queue's window is counted,
-    // not queued. Fails when a frame could not be queued (the disk), with the reason.
+    // Queues frames for every server, made durable together; a frame received before the
+    // queue's window is counted, not queued. Fails when a frame could not be queued (the
+    // disk), with the reason; such frames are counted.
     Expected<void, std::string> Queue(std::span<const ReceivedFrame> frames);
 
     // Sends what is due once. When stop turns true the round ends before its next request;
@@ -48,9 +61,14 @@ class FrameSharer {
     ShareProgress Progress() const;
 
     // For the operator at the end of a run: how many frames were shared with how many
-    // servers, how many wait and where, with the last problem, how many servers refused
-    // and how many frames were too old to share.
+    // servers, how many wait and where, with the last problem, how many servers refused,
+    // how many frames were too old to share or could not be queued, how many wait for a
+    // server no longer named, and how many were taken but not marked as sent.
     std::string Summary() const;
+
+    // Whether something went wrong that the operator must mend: a frame could not be
+    // queued, or a sent frame could not be marked as sent.
+    bool Faulty() const;
 
     const std::filesystem::path& QueueFolder() const { return queueFolder_; }
 
@@ -64,6 +82,7 @@ class FrameSharer {
     // never waits for a request in flight.
     ShareQueue adding_;
     ShareQueue sending_;
+    std::set<std::string> servers_;
     std::mutex sendingMutex_;   // one round at a time
     mutable std::mutex mutex_;  // guards progress_
     ShareProgress progress_;

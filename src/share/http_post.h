@@ -18,6 +18,9 @@ struct PostLimits {
     const std::atomic<bool>* cancel = nullptr;
 };
 
+// The schemes a redirection of a request to url may lead to: never from https to http.
+const char* RedirectProtocols(std::string_view url);
+
 // POSTs body (application/x-www-form-urlencoded) to url and says how it went.
 SendOutcome PostForm(const std::string& url, const std::string& body, const std::string& userAgent,
                      const PostLimits& limits = {});

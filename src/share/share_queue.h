@@ -4,7 +4,9 @@
 //                      and KEY.state beside it with the attempts so far, when the next may
 //                      be made and why the last failed;
 //   sent/KEY           sent: the server took it (kept kSentKept after its reception);
-//   failed/KEY         given up (refused by the server), with KEY.state saying why.
+//   failed/KEY         given up (refused by the server), with KEY.state saying why;
+//   damaged/KEY.N      what stood in waiting/ and cannot be a request (a file cut short,
+//                      a folder), moved aside with KEY.N.why saying why.
 // KEY is made from the server, the station, the reception time and the frame line, so the
 // same frame heard at the same time by the same station is queued, and sent, only once.
 //
@@ -12,17 +14,25 @@
 // opened again in a later run; they are kept for a window of days, not for ever, so that
 // sent/ stays small over months of passes. A frame received before that window is not
 // queued at all: its marker may be gone, and it would be sent again.
+//
+// Several programs may use one queue at once (the window, a cron job, a manual run): a
+// sender claims a request (queue_files.h) before it sends it, and a claim ends with the
+// program that held it, however it ends.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "common/expected.h"
 #include "records/reception_time.h"
+#include "share/queue_files.h"
 
 namespace selvano {
 
@@ -74,10 +84,27 @@ class ShareQueue {
     // than kShareWindow before now.
     Expected<AddOutcome, std::string> Add(const ShareRequest& request,
                                           std::chrono::system_clock::time_point now);
+    // The same for many requests, made durable together: one flush of the disk for all.
+    std::vector<Expected<AddOutcome, std::string>> AddAll(
+        std::span<const ShareRequest> requests, std::chrono::system_clock::time_point now);
 
-    // The waiting requests due at now, oldest first.
-    std::vector<QueuedRequest> Due(std::chrono::system_clock::time_point now) const;
+    // Tidies what a program killed half-way left in waiting/: temporary files nobody
+    // writes any more are removed, and what cannot be a request is moved aside (Damaged).
+    void Recover();
 
+    // The waiting requests due at now, oldest first. A next time further ahead than the
+    // longest pause can only come from a clock set back, and is due at once.
+    std::vector<QueuedRequest> Due(std::chrono::system_clock::time_point now);
+
+    // How many requests waited for each server at the last Due, due or not.
+    const std::map<std::string, std::size_t>& WaitingByServer() const { return byServer_; }
+
+    // Claims entry for sending. Nothing when another program holds it, has sent or given
+    // it up meanwhile, or put it off (entry's attempts and next time are read again).
+    std::optional<FileClaim> Claim(QueuedRequest& entry, std::chrono::system_clock::time_point now);
+
+    // Records that the server took entry. When that cannot be written, entry is never
+    // offered again by this queue object, and the reason is returned.
     Expected<void, std::string> MarkSent(const QueuedRequest& entry);
     // Keeps the request waiting until next, with the attempt recorded.
     Expected<void, std::string> MarkRetry(const QueuedRequest& entry);
@@ -94,11 +121,19 @@ class ShareQueue {
     // The requests given up, with why.
     std::vector<QueuedRequest> Failed() const;
 
+    // What was moved aside since the last call, each with why, for the operator.
+    std::vector<std::string> TakeDamaged();
+
     const std::filesystem::path& Folder() const { return folder_; }
 
   private:
     Expected<void, std::string> Prepare() const;
-    std::vector<QueuedRequest> Read(const std::filesystem::path& folder) const;
+    struct Listing {
+        std::vector<QueuedRequest> entries;
+        std::vector<std::pair<std::filesystem::path, std::string>> damaged;  // with why
+    };
+    Listing Read(const std::filesystem::path& folder) const;
+    void MoveAside(const std::filesystem::path& item, const std::string& why);
     Expected<void, std::string> WriteState(const std::filesystem::path& folder,
                                            const QueuedRequest& entry) const;
     Expected<void, std::string> MoveTo(const std::filesystem::path& folder,
@@ -107,6 +142,9 @@ class ShareQueue {
     std::filesystem::path folder_;
     std::optional<std::size_t> sent_;  // what sent/ holds, once counted
     std::optional<std::chrono::system_clock::time_point> pruned_;
+    std::set<std::string> unmarked_;  // sent, but the mark could not be written
+    std::vector<std::string> damaged_;
+    std::map<std::string, std::size_t> byServer_;
 };
 
 // The key of a request: 16 hexadecimal digits of a hash of its server and identity.

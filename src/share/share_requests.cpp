@@ -1,5 +1,7 @@
 #include "share/share_requests.h"
 
+#include <algorithm>
+
 namespace selvano {
 namespace {
 
@@ -27,6 +29,24 @@ bool IsShareableUrl(std::string_view url) {
         }
     }
     return false;
+}
+
+std::string WithoutPassword(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    if (scheme == std::string_view::npos) {
+        return std::string(url);
+    }
+    const std::size_t hostStart = scheme + 3;
+    const std::size_t hostEnd = std::min(url.find_first_of("/?#", hostStart), url.size());
+    const std::size_t at = url.substr(0, hostEnd).rfind('@');
+    if (at == std::string_view::npos || at < hostStart) {
+        return std::string(url);
+    }
+    const std::size_t colon = url.substr(0, at).find(':', hostStart);
+    if (colon == std::string_view::npos) {
+        return std::string(url);
+    }
+    return std::string(url.substr(0, colon)) + std::string(url.substr(at));
 }
 
 Station StationOf(const ShareSettings& settings) {
@@ -58,9 +78,13 @@ std::vector<std::string> ShareSetupProblems(const ShareSettings& settings) {
     for (const std::string& missing : MissingForSharing(settings)) {
         problems.push_back(missing + " is not set");
     }
+    for (const RefusedSetting& refused : settings.refused) {
+        problems.push_back(refused.why);
+    }
     for (const std::string& url : settings.urls) {
         if (!IsShareableUrl(url)) {
-            problems.push_back("SHARE_URL " + url + " is not an http or https address");
+            problems.push_back("SHARE_URL " + WithoutPassword(url) +
+                               " is not an http or https address");
         }
     }
     return problems;

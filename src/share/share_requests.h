@@ -14,6 +14,9 @@ namespace selvano {
 // Whether url is one the program shares with: http:// or https:// and a host.
 bool IsShareableUrl(std::string_view url);
 
+// url as it may be shown: a password in it (https://user:password@host/) left out.
+std::string WithoutPassword(std::string_view url);
+
 // What keeps the settings from sharing, in words for the operator (keys not set, addresses
 // that are not http or https); empty when sharing can start once switched on.
 std::vector<std::string> ShareSetupProblems(const ShareSettings& settings);

@@ -1,11 +1,11 @@
 #include "share/share_sender.h"
 
-#include <set>
+#include "share/share_requests.h"
 
 namespace selvano {
 
 ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_clock::time_point now,
-                   const std::function<bool()>& stop) {
+                   const std::set<std::string>& servers, const std::function<bool()>& stop) {
     ShareRound round;
     if (auto pruned = queue.PruneSent(now); !pruned) {
         round.problems.push_back(pruned.error());
@@ -14,14 +14,31 @@ ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_cl
     // again in the same round: its other frames wait, untouched, for the next round, so a
     // round with a server down costs one attempt, not one time-out per frame.
     std::set<std::string> resting;
-    for (QueuedRequest& entry : queue.Due(now)) {
+    const std::vector<QueuedRequest> due = queue.Due(now);
+    for (std::string& damaged : queue.TakeDamaged()) {
+        round.problems.push_back(std::move(damaged));
+    }
+    for (const auto& [url, count] : queue.WaitingByServer()) {
+        if (!servers.contains(url)) {
+            round.held[url] = count;
+        }
+    }
+    for (QueuedRequest entry : due) {
         if (stop && stop()) {
             break;
+        }
+        if (!servers.contains(entry.request.url)) {
+            continue;
         }
         if (resting.contains(entry.request.url)) {
             ++round.waiting;
             continue;
         }
+        const auto claim = queue.Claim(entry, now);
+        if (!claim) {
+            continue;  // another program sends it, sent it, or put it off
+        }
+        const std::string server = WithoutPassword(entry.request.url);
         const SendOutcome outcome = post(entry.request);
         ++entry.attempts;
         if (IsRefusal(outcome)) {
@@ -32,7 +49,17 @@ ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_cl
         switch (StepAfter(outcome, entry.refusals)) {
             case NextStep::Done:
                 recorded = queue.MarkSent(entry);
-                ++round.sent;
+                if (recorded) {
+                    ++round.sent;
+                } else {
+                    ++round.unmarked;
+                    round.problems.push_back(
+                        server + " took a frame, but it could not be marked as sent (" +
+                        recorded.error() +
+                        "): this run does not send it again, the next would unless the "
+                        "queue's folder can be written");
+                    continue;
+                }
                 break;
             case NextStep::RetryLater:
                 if (!IsRefusal(outcome)) {
@@ -41,14 +68,13 @@ ShareRound SendDue(ShareQueue& queue, const Poster& post, std::chrono::system_cl
                 entry.next = now + PauseAfter(entry.attempts);
                 recorded = queue.MarkRetry(entry);
                 ++round.waiting;
-                round.problems.push_back(entry.request.url + ": " + entry.lastError);
+                round.problems.push_back(server + ": " + entry.lastError);
                 break;
             case NextStep::GiveUp:
                 recorded = queue.MarkFailed(entry);
                 ++round.failed;
-                round.problems.push_back(entry.request.url + ": " + entry.lastError +
-                                         ", given up after " + std::to_string(entry.attempts) +
-                                         " tries");
+                round.problems.push_back(server + ": " + entry.lastError + ", given up after " +
+                                         std::to_string(entry.attempts) + " tries");
                 break;
         }
         if (!recorded) {

@@ -77,6 +77,23 @@ TEST_F(LogFollowerTest, ReplacedFileIsReadFromItsBeginningEvenWhenLonger) {
     EXPECT_EQ(update.text, "a longer replacement\n");
 }
 
+// A writer that saves its whole log each time under a new name and renames it over the old
+// one: what was read before is not handed out again.
+TEST_F(LogFollowerTest, LogReplacedWholeByItsWriterGoesOnWhereItWas) {
+    Write("one\ntwo\n");
+    LogFollower follower(path_);
+    follower.Poll();
+    for (const std::string& next : {std::string("three\n"), std::string("four\n")}) {
+        const std::string whole = (dir_ / "live.log.new").string();
+        std::ifstream old(path_, std::ios::binary);
+        std::ofstream(whole, std::ios::binary) << old.rdbuf() << next;
+        fs::rename(whole, path_);
+        const auto update = follower.Poll();
+        EXPECT_EQ(update.change, Change::Appended);
+        EXPECT_EQ(update.text, next);
+    }
+}
+
 // Cut short and at once written as long as before or longer: only the changed text shows it.
 TEST_F(LogFollowerTest, FileRewrittenWithinOneLookIsReadFromItsBeginning) {
     const struct {

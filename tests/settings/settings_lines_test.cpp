@@ -11,7 +11,7 @@ namespace selvano {
 namespace {
 
 struct LineCase {
-    const char* line;
+    std::string line;
     std::optional<SettingsEffect> effect;
 };
 
@@ -23,6 +23,15 @@ const SettingsEffect kShow = SetScreenshotButtonVisible{true};
 const SettingsEffect kHide = SetScreenshotButtonVisible{false};
 SettingsEffect Path(const char* value) {
     return SetImagePath{value};
+}
+
+// A value the telemetry database would refuse: the key is named with its value and what it
+// should be.
+constexpr const char* kLatitude = "a latitude (degrees up to 90: 41.80N, -33.5)";
+constexpr const char* kLongitude = "a longitude (degrees up to 180: 12.34E, -70.5)";
+constexpr const char* kNorad = "a catalogue number (99123)";
+SettingsEffect Refused(const char* key, const char* value, const char* what) {
+    return RefusedSetting{key, std::string(key) + " = " + value + " is not " + what};
 }
 
 class SettingsLine : public testing::TestWithParam<LineCase> {};
@@ -69,11 +78,21 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LONGITUDE=70.5W", SetLongitude{-70.5}},
         LineCase{"LONGITUDE=180", SetLongitude{180}},
         // out of range, contradictory or not a number: no effect
-        LineCase{"LATITUDE=91", std::nullopt}, LineCase{"LATITUDE=-3N", std::nullopt},
-        LineCase{"LATITUDE=12.3E", std::nullopt}, LineCase{"LONGITUDE=east", std::nullopt},
-        LineCase{"LONGITUDE=nan", std::nullopt}, LineCase{"LATITUDE=", std::nullopt},
-        LineCase{"NORAD_ID=99123", SetNoradId{99123}}, LineCase{"NORAD_ID=0", std::nullopt},
-        LineCase{"NORAD_ID=12a", std::nullopt}));
+        LineCase{"LATITUDE=91", Refused("LATITUDE", "91", kLatitude)},
+        LineCase{"LATITUDE=-3N", Refused("LATITUDE", "-3N", kLatitude)},
+        LineCase{"LATITUDE=12.3E", Refused("LATITUDE", "12.3E", kLatitude)},
+        LineCase{"LATITUDE = 41,80", Refused("LATITUDE", "41,80", kLatitude)},
+        LineCase{"LATITUDE=95N", Refused("LATITUDE", "95N", kLatitude)},
+        LineCase{"LONGITUDE=east", Refused("LONGITUDE", "east", kLongitude)},
+        LineCase{"LONGITUDE=nan", Refused("LONGITUDE", "nan", kLongitude)},
+        LineCase{"LATITUDE=", std::nullopt}, LineCase{"NORAD_ID=99123", SetNoradId{99123}},
+        LineCase{"NORAD_ID=0", Refused("NORAD_ID", "0", kNorad)},
+        LineCase{"NORAD_ID=12a", Refused("NORAD_ID", "12a", kNorad)},
+        LineCase{"CALLSIGN=" + std::string(45, 'K'), SetCallSign{std::string(45, 'K')}},
+        LineCase{"CALLSIGN=" + std::string(46, 'K'),
+                 RefusedSetting{"CALLSIGN", "CALLSIGN: a call sign has at most 45 characters"}},
+        LineCase{"CALLSIGN=K1\tABC",
+                 RefusedSetting{"CALLSIGN", "CALLSIGN: a call sign holds no control characters"}}));
 
 INSTANTIATE_TEST_SUITE_P(
     IgnoredLines, SettingsLine,

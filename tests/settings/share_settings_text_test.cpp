@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "common/scratch_folder.h"
+#include "settings/settings_file.h"
 
 namespace selvano {
 namespace {
@@ -70,6 +71,56 @@ TEST(SharingSettingsText, TheFileIsReplacedWholeAndALinkKept) {
 
     EXPECT_EQ(ReplaceSettingsFile((scratch.Path() / "new/folder/conf.ini").string(), "A=1\n"), "");
     EXPECT_TRUE(std::filesystem::exists(scratch.Path() / "new/folder/conf.ini"));
+}
+
+std::string FileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Saving the sharing settings never costs the operator a line, a permission or a file.
+TEST(SharingSettingsText, SavingKeepsWhatTheOperatorHas) {
+#ifdef _WIN32
+    GTEST_SKIP() << "POSIX permissions and links";
+#endif
+    namespace fs = std::filesystem;
+    testing_support::ScratchFolder scratch;
+    const std::string mine = "# mine\nIMAGE_PATH=/x/\nSCREENSHOT=NO\n";
+
+    // Kept private: the call sign and position stay the user's alone.
+    const std::string priv = scratch.Write("private.ini", mine);
+    fs::permissions(priv, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(SaveSharingSettings(priv, Station()), "");
+    EXPECT_EQ(fs::status(priv).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(FileText(priv), mine + kStationLines);
+
+    // Read-only: refused, left as it was.
+    const std::string locked = scratch.Write("locked.ini", mine);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    EXPECT_NE(SaveSharingSettings(locked, Station()).find("read-only"), std::string::npos);
+    EXPECT_EQ(FileText(locked), mine);
+
+    // Not readable whole: not written, so none of its lines are lost.
+    const std::string huge = scratch.Write("huge.ini", std::string(kSettingsFileLimit + 1, '#'));
+    EXPECT_NE(SaveSharingSettings(huge, Station()).find("cannot be read"), std::string::npos);
+    EXPECT_EQ(fs::file_size(huge), kSettingsFileLimit + 1);
+
+    // A dangling link: the file it names is made, the link stays.
+    const auto dangling = scratch.Path() / "conf.ini";
+    fs::create_symlink(scratch.Path() / "elsewhere.ini", dangling);
+    EXPECT_EQ(SaveSharingSettings(dangling.string(), Station()), "");
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(FileText(scratch.Path() / "elsewhere.ini"), kStationLines);
+
+    // The operator's own conf.ini.new is not ours to touch.
+    const std::string draft = scratch.Write("elsewhere.ini.new", "my draft\n");
+    EXPECT_EQ(SaveSharingSettings(dangling.string(), Station()), "");
+    EXPECT_EQ(FileText(draft), "my draft\n");
+    for (const auto& item : fs::directory_iterator(scratch.Path())) {
+        EXPECT_EQ(item.path().filename().string().find(".tmp"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -13,18 +13,18 @@ TEST(AnswerRule, WhatEachAnswerMeans) {
         int refusals;
         NextStep step;
     } cases[] = {
-        {{200, {}}, 0, NextStep::Done},
-        {{201, {}}, 0, NextStep::Done},
-        {{400, {}}, 1, NextStep::RetryLater},
-        {{400, {}}, kTriesOnRefusal, NextStep::GiveUp},
-        {{404, {}}, kTriesOnRefusal, NextStep::GiveUp},
-        {{301, {}}, kTriesOnRefusal, NextStep::GiveUp},
+        {{200, {}, {}}, 0, NextStep::Done},
+        {{201, {}, {}}, 0, NextStep::Done},
+        {{400, {}, {}}, 1, NextStep::RetryLater},
+        {{400, {}, {}}, kTriesOnRefusal, NextStep::GiveUp},
+        {{404, {}, {}}, kTriesOnRefusal, NextStep::GiveUp},
+        {{301, {}, {}}, kTriesOnRefusal, NextStep::GiveUp},
         // Passing faults never give a frame up.
-        {{408, {}}, 10, NextStep::RetryLater},
-        {{429, {}}, 10, NextStep::RetryLater},
-        {{500, {}}, 10, NextStep::RetryLater},
-        {{503, {}}, 10, NextStep::RetryLater},
-        {{0, "Connection refused"}, 10, NextStep::RetryLater},
+        {{408, {}, {}}, 10, NextStep::RetryLater},
+        {{429, {}, {}}, 10, NextStep::RetryLater},
+        {{500, {}, {}}, 10, NextStep::RetryLater},
+        {{503, {}, {}}, 10, NextStep::RetryLater},
+        {{0, "Connection refused", {}}, 10, NextStep::RetryLater},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(StepAfter(c.outcome, c.refusals), c.step) << OutcomeText(c.outcome);

@@ -21,6 +21,7 @@ void FrameShareController::Apply(const ShareSettings& settings,
     if (!SharingReady(settings)) {
         return;
     }
+    queueFolder_ = queueFolder;
     job_ = std::make_unique<WorkerThread<FrameShareWorker>>(settings, queueFolder, version,
                                                             sendInterval);
     job_->Connect(&FrameShareWorker::Progress, this,
@@ -63,6 +64,17 @@ void FrameShareController::ShowProgress(const ShareProgress& progress, const QSt
         text += tr("; %1 received more than %2 days ago not shared")
                     .arg(progress.tooOld)
                     .arg(kShareWindow.count());
+    }
+    if (progress.notQueued > 0) {
+        text += tr("; %1 could not be queued (%2)")
+                    .arg(progress.notQueued)
+                    .arg(QString::fromStdString(progress.queueProblem));
+    }
+    if (progress.unmarked > 0) {
+        text += tr("; %1 taken by a server could not be marked as sent").arg(progress.unmarked);
+    }
+    if (const std::string held = HeldText(progress, queueFolder_); !held.empty()) {
+        text += "; " + QString::fromStdString(held);
     }
     if (progress.waiting > 0 && !problem.isEmpty()) {
         text += tr(" (%1)").arg(problem);

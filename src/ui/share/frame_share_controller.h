@@ -47,7 +47,8 @@ class FrameShareController : public QObject {
 
     StatusLine* status_;
     std::unique_ptr<WorkerThread<FrameShareWorker>> job_;
-    QString lastProgress_;  // shown on the status line
+    QString lastProgress_;               // shown on the status line
+    std::filesystem::path queueFolder_;  // of the sharing going on
 };
 
 }  // namespace selvano

@@ -61,6 +61,9 @@ std::optional<ShareSettings> ShareDialog::Settings() const {
         }
     }
     settings.callSign = ui_->CallSign->text().trimmed().toStdString();
+    if (const auto problem = CallSignProblem(settings.callSign)) {
+        problems << QString::fromStdString(*problem);
+    }
     const auto field = [&](auto value, const QLineEdit* box, const QString& what, auto& into) {
         if (box->text().trimmed().isEmpty()) {
             return;

@@ -2,9 +2,6 @@
 
 #include <QStringList>
 
-#include <fstream>
-#include <sstream>
-
 #include "settings/settings_file.h"
 #include "settings/share_settings_text.h"
 #include "share/share_queue.h"
@@ -70,7 +67,8 @@ void SharingCommands::ChooseSettings() {
     }
     QStringList refused;
     for (const QueuedRequest& entry : ShareQueue(queueFolder_).Failed()) {
-        refused << QString::fromStdString(entry.request.url + ": " + entry.lastError);
+        refused << QString::fromStdString(WithoutPassword(entry.request.url) + ": " +
+                                          entry.lastError);
     }
     ShareDialog dialog(ReadShareSettings(), refused, window_);
     if (dialog.exec() != QDialog::Accepted) {
@@ -80,14 +78,7 @@ void SharingCommands::ChooseSettings() {
     if (!settings) {
         return;
     }
-    std::string text;
-    if (std::ifstream in(places_.settingsFile, std::ios::binary); in) {
-        std::ostringstream old;
-        old << in.rdbuf();
-        text = old.str();
-    }
-    const std::string error =
-        ReplaceSettingsFile(places_.settingsFile, WithSharingSettings(text, *settings));
+    const std::string error = SaveSharingSettings(places_.settingsFile, *settings);
     if (!error.empty()) {
         messageBoxes_.Warning(
             window_, tr("Sharing frames"),

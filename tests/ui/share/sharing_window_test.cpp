@@ -141,7 +141,8 @@ TEST_F(SharingWindow, ARecordingWithItsStartTimeReachesTheServer) {
 }
 
 // File > Sharing... writes the keys into the user's conf.ini, keeping its other lines, and
-// sharing starts at once; a field that cannot be read keeps the dialog open with the reason.
+// sharing starts at once; a field that cannot be read, or that the telemetry database would
+// refuse, keeps the dialog open with the reason.
 TEST_F(SharingWindow, TheDialogSavesTheSettingsAndStartsSharing) {
     Open("");
     const QString config = folder.filePath(QStringLiteral("conf.ini"));
@@ -159,19 +160,21 @@ TEST_F(SharingWindow, TheDialogSavesTheSettingsAndStartsSharing) {
             dialog->findChild<QLineEdit*>(QString::fromLatin1(name))
                 ->setText(QString::fromLatin1(text));
         };
-        field("CallSign", "K1ABC");
+        field("CallSign", "K1ABCK1ABCK1ABCK1ABCK1ABCK1ABCK1ABCK1ABCK1ABCK");  // 46
         field("Latitude", "north");
         field("Longitude", "70.5W");
         field("NoradId", "99123");
         auto* save = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Save);
         save->click();
         problem = dialog->findChild<QLabel*>(QStringLiteral("Problems"))->text();
+        field("CallSign", "K1ABC");
         field("Latitude", "33.5S");
         save->click();
     });
     form->findChild<QAction*>(QStringLiteral("MenuFileSharing"))->trigger();
 
     EXPECT_TRUE(problem.contains(QStringLiteral("latitude"))) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(QStringLiteral("at most 45 characters"))) << problem.toStdString();
     std::ifstream in(config.toStdString());
     std::stringstream text;
     text << in.rdbuf();
