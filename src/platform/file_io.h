@@ -17,6 +17,9 @@ std::filesystem::path PathFromUtf8(std::string_view utf8);
 // Creates a file that must not exist yet (links included) for writing; the descriptor or -1.
 int CreateNewFile(const std::string& utf8Path);
 
+// Opens a file for writing, made when missing; truncate empties a file that is there.
+int OpenForWriting(const std::string& utf8Path, bool truncate);
+
 // Opens a file for reading without waiting for a writer (a named pipe) where the system
 // can wait at all; the descriptor or -1, with errno EISDIR for a folder that the system
 // will not open. Other programs may go on writing, renaming and deleting the file while
