@@ -146,7 +146,7 @@ Expected<void, std::string> Apply(int option, const std::string& value, CliOptio
             if (value.empty()) {
                 return Failure("option '--output' needs the file to write");
             }
-            options.output = value;
+            options.output = value == "-" ? std::string() : value;  // "-": standard output
             break;
         case kFollow:
             options.follow = value;

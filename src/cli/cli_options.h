@@ -14,10 +14,10 @@ struct CliOptions {
     OutputFormat format = OutputFormat::Csv;
     std::vector<std::string> inputs;  // "-" is standard input
     std::string follow;               // the log to follow, when set
-    std::string output;               // the file the records go to; empty: standard output
-    bool force = false;               // the output may replace an existing file
-    bool heard = false;               // write what recordings hold as text, not frames
-    bool scan = false;                // find the frames inside the running text of logs
+    std::string output;  // the file the records go to; empty (or "-" given): standard output
+    bool force = false;  // the output may replace an existing file
+    bool heard = false;  // write what recordings hold as text, not frames
+    bool scan = false;   // find the frames inside the running text of logs
     bool share = false;  // send frames with reception times to the servers of the settings
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;

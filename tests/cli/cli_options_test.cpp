@@ -56,6 +56,7 @@ TEST(ParseArguments, TakesOptionsTheWaysGnuProgramsDo) {
              Case{{"--follow", "x.log", "-ftable"}, OutputFormat::Table, "x.log", ""},
              Case{{"a", "-oout.csv"}, OutputFormat::Csv, "", "out.csv"},
              Case{{"--output=out.csv", "a"}, OutputFormat::Csv, "", "out.csv"},
+             Case{{"-o", "-", "a"}, OutputFormat::Csv, "", ""},  // standard output
              Case{{"-hv"}, OutputFormat::Csv, "", ""},
          }) {
         const auto parsed = ParseArguments(c.args);
