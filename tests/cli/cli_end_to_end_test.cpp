@@ -485,6 +485,15 @@ TEST_F(CliTest, OutputGoesToANewFileAndReplacesOneOnlyWhenAsked) {
     EXPECT_EQ(ReadWhole(kept).substr(0, 9), "{\"file\":\"");
 }
 
+#ifndef _WIN32
+// A device is no file to keep: it is written without --force.
+TEST_F(CliTest, OutputToADeviceIsWritten) {
+    const CliResult run = Cli({"--output", "/dev/null", File("pass.txt", kFrame + "\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+#endif
+
 TEST_F(CliTest, OutputNeverEmptiesAnInput) {
     const std::string log = File("pass.txt", kFrame + "\n");
     const CliResult run = Cli({log, "--output", log, "--force"});
