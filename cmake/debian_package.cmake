@@ -4,9 +4,8 @@ set(CPACK_PACKAGE_NAME selvano)
 set(CPACK_PACKAGE_VENDOR "SELVANO-II ground station software")
 set(CPACK_PACKAGE_CONTACT "SELVANO-II decoder developers <decoder@selvano.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "decoder for the CW telemetry beacon of the SELVANO-II satellite")
-# Lines after the first are the extended description; cpack indents them as Debian wants.
-set(CPACK_PACKAGE_DESCRIPTION "decoder for the CW telemetry beacon of the SELVANO-II satellite
-Radio amateurs who receive the CW (Morse) telemetry beacon of the SELVANO-II
+# The extended description, after the summary; cpack indents it as Debian wants.
+set(CPACK_PACKAGE_DESCRIPTION "Radio amateurs who receive the CW (Morse) telemetry beacon of the SELVANO-II
 satellite paste, open or follow the beacon text their CW decoder wrote, or let
 the program hear a recording or the sound card, and every frame is decoded into
 the satellite's nine housekeeping channels: data type, mode, battery voltage,
