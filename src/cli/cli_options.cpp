@@ -105,7 +105,16 @@ std::string OptionName(int option) {
 // ':' (its value is missing); option is the one it knew, 0 when none; word is the argument
 // that held it.
 std::string Misused(int found, int option, const char* word) {
-    if (found == ':') {
+    // MinGW-w64's getopt answers ':' also for a value given to an option that takes none.
+    const auto takesNoValue = [option] {
+        for (const auto& known : kLongOptions) {
+            if (known.name != nullptr && known.val == option) {
+                return known.has_arg == no_argument;
+            }
+        }
+        return false;
+    };
+    if (found == ':' && !takesNoValue()) {
         return "option '" + OptionName(option) + "' needs " + ValueNeeded(option);
     }
     const std::string_view written(word);
@@ -124,10 +133,8 @@ std::string Misused(int found, int option, const char* word) {
         }
         return "unknown option '" + name + "'";
     }
-    for (const auto& known : kLongOptions) {
-        if (known.name != nullptr && known.val == option) {
-            return "option '" + OptionName(option) + "' takes no value";
-        }
+    if (takesNoValue()) {
+        return "option '" + OptionName(option) + "' takes no value";
     }
     return std::string("unknown option '-") + static_cast<char>(option) + "'";
 }
