@@ -37,18 +37,28 @@ bench:
 	cmake --build --preset release -j $(JOBS)
 	tools/bench.sh build/release/bin
 
+# The package build: only what is installed, optimised, with Debian's hardening flags
+# (stack protector, fortified calls, read-only relocations bound at start, PIE).
+HARDENING := DEB_BUILD_MAINT_OPTIONS=hardening=+all
+PACKAGE_FLAGS = -DCMAKE_CXX_FLAGS="$$($(HARDENING) dpkg-buildflags --get CPPFLAGS) $$($(HARDENING) dpkg-buildflags --get CXXFLAGS)" \
+	-DCMAKE_EXE_LINKER_FLAGS="$$($(HARDENING) dpkg-buildflags --get LDFLAGS)"
+
 # Installs the programs, the desktop entry, icons and man pages under PREFIX.
 PREFIX ?= /usr/local
 install: setup
-	cmake --preset release -DCMAKE_INSTALL_PREFIX=$(PREFIX)
-	cmake --build --preset release -j $(JOBS)
-	cmake --install build/release
+	cmake --preset package -DCMAKE_INSTALL_PREFIX=$(PREFIX) $(PACKAGE_FLAGS)
+	cmake --build --preset package -j $(JOBS)
+	cmake --install build/package
 
-# A Debian package, build/release/selvano_VERSION_ARCH.deb, installed under /usr.
-deb: setup
-	cmake --preset release -DCMAKE_INSTALL_PREFIX=/usr
-	cmake --build --preset release -j $(JOBS)
-	cd build/release && cpack -G DEB
+# A Debian package, build/package/selvano_VERSION_ARCH.deb, installed under /usr, checked
+# by lintian: any error or warning fails the target.
+deb:
+	@tools/setup.sh deb
+	cmake --preset package -DCMAKE_INSTALL_PREFIX=/usr $(PACKAGE_FLAGS)
+	cmake --build --preset package -j $(JOBS)
+	rm -f build/package/selvano_*.deb
+	cd build/package && cpack -G DEB
+	lintian --fail-on error,warning build/package/selvano_*.deb
 
 FUZZ_SECONDS ?= 60
 fuzz:

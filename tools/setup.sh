@@ -6,6 +6,7 @@
 #   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, and
 #                             multimon-ng, the peer in the receiver's quality benchmark
 #   tools/setup.sh windows    also MinGW-w64, Wine and GoogleTest's sources, for check-windows
+#   tools/setup.sh deb        also lintian, which checks the Debian package
 set -eu
 
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,6 +18,7 @@ for extra in "$@"; do
         fuzz) packages="$packages clang libclang-rt-dev" ;;
         bench) packages="$packages hyperfine multimon-ng" ;;
         windows) packages="$packages g++-mingw-w64-x86-64 wine64 wine googletest" ;;
+        deb) packages="$packages lintian" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;
     esac
 done

@@ -4,9 +4,10 @@
 #include <QCoreApplication>
 #include <QSettings>
 
+#include "app/display_check.h"
 #include "ui/app_state.h"
-#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/window/message_boxes.h"
 
 namespace {
@@ -49,8 +50,13 @@ void AnswerHelpOrVersionWithoutDisplay(int argc, char** argv) {
 int main(int argc, char** argv) {
     AnswerHelpOrVersionWithoutDisplay(argc, argv);
 
+    selvano::EndUnlessDisplayCanOpen(argc, argv);
     QApplication application(argc, argv);
+    selvano::DisplayOpened();
     NameProgram();
+    // The desktop entry's name: on Wayland the window's app id, which ties the window to
+    // the entry's icon and name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.selvano.decoder"));
     QCommandLineParser parser;
     DescribeProgram(parser);
     parser.process(application);

@@ -1,49 +1,26 @@
 #include "cli/cli_options.h"
 
+#include <getopt.h>
+
 #include <optional>
 
 #include "audio/recording_start_time.h"
+#include "cli/wildcards.h"
 
 namespace selvano::cli {
 
-const char* const kUsage =
-    "Usage: selvano-cli [--format csv|table|json] [--scan] [--share] [--start-time T]\n"
-    "                   [FILE ...]\n"
-    "       selvano-cli --heard FILE ...\n"
-    "       selvano-cli [--format csv|table|json] [--scan] [--share] --follow FILE\n"
-    "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
-    "\n"
-    "With no FILE, or when FILE is -, reads standard input, always as text. A log\n"
-    "compressed with gzip or xz is unpacked as it is read. A FILE that libsndfile\n"
-    "reads as audio (WAV, FLAC, Ogg, MP3, ...; also through a FIFO or <(...)) is\n"
-    "heard by the CW receiver.\n"
-    "\n"
-    "  -f, --format FORMAT  csv (default): a header row, then one row per frame\n"
-    "                       json: one JSON object per line and frame\n"
-    "                       table: aligned columns with units, as the window shows them\n"
-    "      --follow FILE    decode FILE, then keep decoding the lines appended to it\n"
-    "                       until interrupted (Ctrl+C), like tail -F: a log rotated\n"
-    "                       away is read to its end, then its successor\n"
-    "      --scan           find frames inside running text: after a time stamp such\n"
-    "                       as RX (2026-11-14 18:37Z): and several on one line, and\n"
-    "                       frames broken up by spaces, line ends or glued noise\n"
-    "      --share          send each frame with a reception time to the servers of\n"
-    "                       your conf.ini (SHARE_URL, CALLSIGN, ...); frames wait in\n"
-    "                       a queue on disk until a server takes them\n"
-    "      --heard          write the text heard in recordings, a line per line the\n"
-    "                       receiver decoded, instead of frames\n"
-    "      --start-time T   when the recordings started, in UTC, as\n"
-    "                       2026-11-14T18:37:00Z, for the received_utc column;\n"
-    "                       otherwise a start time in a recording's metadata is used\n"
-    "  -h, --help           show this help and exit\n"
-    "      --version        show the version and exit\n"
-    "\n"
-    "A field that cannot be decoded is left empty (csv, table) or null (json);\n"
-    "so are recording_time_s, received_utc and lowest_confidence where unknown.\n"
-    "Exit status: 0 when every input was read, 1 when one could not be read,\n"
-    "2 on a usage error.\n";
-
 namespace {
+
+#ifdef SELVANO_WITH_RECORDINGS
+constexpr bool kHearsRecordings = true;
+#else
+constexpr bool kHearsRecordings = false;
+#endif
+#ifdef SELVANO_WITH_SHARING
+constexpr bool kSharesFrames = true;
+#else
+constexpr bool kSharesFrames = false;
+#endif
 
 std::optional<OutputFormat> FormatNamed(const std::string& name) {
     if (name == "csv")
@@ -72,77 +49,146 @@ std::optional<ReceptionTime> UtcTimeNamed(const std::string& text) {
     return ReceptionTime(*time);
 }
 
-// Whether argument is the long option name (as "--name value" or "--name=value") or its
-// short form.
-bool IsOption(const std::string& argument, std::string_view name, std::string_view shortName = {}) {
-    return argument == name || (!shortName.empty() && argument == shortName) ||
-           (argument.starts_with(name) && argument.size() > name.size() &&
-            argument[name.size()] == '=');
+// Long options without a short form answer with these, above every character.
+enum LongOnly : int {
+    kFollow = 256,
+    kScan,
+    kShare,
+    kHeard,
+    kStartTime,
+    kForce,
+};
+
+constexpr option kLongOptions[] = {
+    {"format", required_argument, nullptr, 'f'},
+    {"follow", required_argument, nullptr, kFollow},
+    {"output", required_argument, nullptr, 'o'},
+    {"force", no_argument, nullptr, kForce},
+    {"scan", no_argument, nullptr, kScan},
+    {"share", no_argument, nullptr, kShare},
+    {"heard", no_argument, nullptr, kHeard},
+    {"start-time", required_argument, nullptr, kStartTime},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'v'},
+    {nullptr, 0, nullptr, 0},
+};
+// The leading ":" has a missing value reported as ":", so the message is the program's own.
+constexpr const char* kShortOptions = ":f:o:hv";
+
+// What the option needs as its value, for the message when it has none.
+std::string ValueNeeded(int option) {
+    switch (option) {
+        case 'f':
+            return "a format: csv, table or json";
+        case 'o':
+            return "the file to write";
+        case kFollow:
+            return "the file to follow";
+        case kStartTime:
+            return "a time such as 2026-11-14T18:37:00Z";
+        default:
+            return "a value";
+    }
 }
 
-// The value of the option at arguments[i], after its "=" or as the next argument (then i
-// moves on to it); nothing when it has none.
-std::optional<std::string> OptionValue(const std::vector<std::string>& arguments, std::size_t& i) {
-    const std::string& argument = arguments[i];
-    if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
-        return argument.substr(equals + 1);
-    }
-    if (i + 1 < arguments.size()) {
-        return arguments[++i];
-    }
-    return std::nullopt;
-}
-
-}  // namespace
-
-Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments) {
-    CliOptions options;
-    bool onlyFiles = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        if (onlyFiles || argument == "-" || argument.empty() || argument[0] != '-') {
-            options.inputs.push_back(argument);
-        } else if (argument == "--") {
-            onlyFiles = true;
-        } else if (argument == "-h" || argument == "--help") {
-            options.help = true;
-        } else if (argument == "--version") {
-            options.version = true;
-        } else if (IsOption(argument, "--format", "-f")) {
-            const auto name = OptionValue(arguments, i);
-            if (!name) {
-                return Failure("option '" + argument + "' needs a format: csv, table or json");
-            }
-            const auto format = FormatNamed(*name);
-            if (!format) {
-                return Failure("unknown format '" + *name + "': choose csv, table or json");
-            }
-            options.format = *format;
-        } else if (argument == "--heard") {
-            options.heard = true;
-        } else if (argument == "--scan") {
-            options.scan = true;
-        } else if (argument == "--share") {
-            options.share = true;
-        } else if (IsOption(argument, "--start-time")) {
-            const auto text = OptionValue(arguments, i);
-            if (!text) {
-                return Failure("option '--start-time' needs a time such as 2026-11-14T18:37:00Z");
-            }
-            options.startTime = UtcTimeNamed(*text);
-            if (!options.startTime) {
-                return Failure("start time '" + *text +
-                               "' is not a UTC time such as 2026-11-14T18:37:00Z");
-            }
-        } else if (argument == "--follow") {
-            if (i + 1 >= arguments.size()) {
-                return Failure("option '--follow' needs the file to follow");
-            }
-            options.follow = arguments[++i];
-        } else {
-            return Failure("unknown option '" + argument + "'");
+// The option's name as --help gives it: the long one.
+std::string OptionName(int option) {
+    for (const auto& known : kLongOptions) {
+        if (known.name != nullptr && known.val == option) {
+            return std::string("--") + known.name;
         }
     }
+    return std::string("-") + static_cast<char>(option);
+}
+
+// Why getopt refused an option: found is '?' (unknown, or given a value it takes none) or
+// ':' (its value is missing); option is the one it knew, 0 when none; word is the argument
+// that held it.
+std::string Misused(int found, int option, const char* word) {
+    // MinGW-w64's getopt answers ':' also for a value given to an option that takes none.
+    const auto takesNoValue = [option] {
+        for (const auto& known : kLongOptions) {
+            if (known.name != nullptr && known.val == option) {
+                return known.has_arg == no_argument;
+            }
+        }
+        return false;
+    };
+    if (found == ':' && !takesNoValue()) {
+        return "option '" + OptionName(option) + "' needs " + ValueNeeded(option);
+    }
+    const std::string_view written(word);
+    if (option == 0) {
+        const std::string name(written.substr(0, written.find('=')));
+        std::string candidates;
+        int count = 0;
+        for (const auto& known : kLongOptions) {
+            if (known.name != nullptr && name.size() > 2 &&
+                std::string_view(known.name).starts_with(std::string_view(name).substr(2))) {
+                candidates += (count++ == 0 ? "" : ", ") + OptionName(known.val);
+            }
+        }
+        if (count > 1) {
+            return "option '" + name + "' is ambiguous: " + candidates + "?";
+        }
+        return "unknown option '" + name + "'";
+    }
+    if (takesNoValue()) {
+        return "option '" + OptionName(option) + "' takes no value";
+    }
+    return std::string("unknown option '-") + static_cast<char>(option) + "'";
+}
+
+Expected<void, std::string> Apply(int option, const std::string& value, CliOptions& options) {
+    switch (option) {
+        case 'f': {
+            const auto format = FormatNamed(value);
+            if (!format) {
+                return Failure("unknown format '" + value + "': choose csv, table or json");
+            }
+            options.format = *format;
+            break;
+        }
+        case 'o':
+            if (value.empty()) {
+                return Failure("option '--output' needs the file to write");
+            }
+            options.output = value == "-" ? std::string() : value;  // "-": standard output
+            break;
+        case kFollow:
+            options.follow = value;
+            break;
+        case kForce:
+            options.force = true;
+            break;
+        case kScan:
+            options.scan = true;
+            break;
+        case kShare:
+            options.share = true;
+            break;
+        case kHeard:
+            options.heard = true;
+            break;
+        case kStartTime:
+            options.startTime = UtcTimeNamed(value);
+            if (!options.startTime) {
+                return Failure("start time '" + value +
+                               "' is not a UTC time such as 2026-11-14T18:37:00Z");
+            }
+            break;
+        case 'h':
+            options.help = true;
+            break;
+        case 'v':
+            options.version = true;
+            break;
+    }
+    return {};
+}
+
+// The rules between options, once all are read.
+Expected<void, std::string> CheckTogether(const CliOptions& options) {
     if (options.heard && options.scan) {
         return Failure("--heard writes what recordings hold; --scan is for text logs");
     }
@@ -151,6 +197,9 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");
+    }
+    if (options.force && options.output.empty()) {
+        return Failure("--force lets --output replace a file: give --output FILE with it");
     }
     if (!options.follow.empty()) {
         if (options.heard || options.startTime) {
@@ -163,12 +212,125 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
         if (options.follow == "-") {
             return Failure("--follow needs a file; standard input cannot be followed");
         }
+    }
+    return {};
+}
+
+}  // namespace
+
+Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments) {
+    // getopt reorders its argument vector: it gets copies, led by the program's name.
+    std::vector<std::string> words{"selvano-cli"};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int argc = static_cast<int>(words.size());
+
+    CliOptions options;
+    optind = 0;  // from the start, forgetting any earlier parse (glibc and MinGW-w64 alike)
+    opterr = 0;  // the messages are the program's own
+    for (int option;
+         (option = getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr)) != -1;) {
+        if (option == '?' || option == ':') {
+            return Failure(Misused(option, optopt, argv[static_cast<std::size_t>(optind - 1)]));
+        }
+        if (const auto applied = Apply(option, optarg != nullptr ? optarg : "", options);
+            !applied) {
+            return Unexpected(applied.error());
+        }
+    }
+    for (int i = optind; i < argc; ++i) {
+        options.inputs.emplace_back(argv[static_cast<std::size_t>(i)]);
+    }
+    if (const auto together = CheckTogether(options); !together) {
+        return Unexpected(together.error());
+    }
+    if (!options.follow.empty()) {
         return options;
     }
+    options.inputs = ExpandWildcards(options.inputs);
     if (options.inputs.empty()) {
         options.inputs.push_back("-");
     }
     return options;
+}
+
+std::string UsageText() {
+    const std::string share = kSharesFrames ? " [--share]" : "";
+    const std::string startTime = kHearsRecordings ? " [--start-time T]" : "";
+    std::string text = "Usage: selvano-cli [--format csv|table|json] [--scan]" + share + startTime +
+                       "\n"
+                       "                   [--output FILE [--force]] [FILE ...]\n";
+    if (kHearsRecordings) {
+        text += "       selvano-cli --heard [--output FILE [--force]] FILE ...\n";
+    }
+    text += "       selvano-cli [--format csv|table|json] [--scan]" + share +
+            " [--output FILE [--force]]\n"
+            "                   --follow FILE\n";
+    text += kHearsRecordings
+                ? "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
+                : "Decodes the frame lines of SELVANO-II CW beacon logs.\n";
+    text +=
+        "\n"
+        "With no FILE, or when FILE is -, reads standard input, always as text.\n";
+#if defined(SELVANO_WITH_ZLIB) && defined(SELVANO_WITH_LZMA)
+    text += "A log compressed with gzip or xz is unpacked as it is read.\n";
+#elif defined(SELVANO_WITH_ZLIB)
+    text += "A log compressed with gzip is unpacked as it is read.\n";
+#elif defined(SELVANO_WITH_LZMA)
+    text += "A log compressed with xz is unpacked as it is read.\n";
+#endif
+    if (kHearsRecordings) {
+        text +=
+            "A FILE that libsndfile reads as audio (WAV, FLAC, Ogg, MP3, ...; also through a\n"
+            "FIFO or <(...)) is heard by the CW receiver.\n";
+    }
+#ifdef _WIN32
+    text += "A FILE with * or ? stands for every file that matches it.\n";
+#endif
+    text +=
+        "\n"
+        "  -f, --format FORMAT  csv (default): a header row, then one row per frame\n"
+        "                       json: one JSON object per line and frame\n"
+        "                       table: aligned columns with units, as the window shows them\n"
+        "  -o, --output FILE    write to FILE, a new file, instead of standard output\n"
+        "      --force          let --output replace a file that is there already\n"
+        "      --follow FILE    decode FILE, then keep decoding the lines appended to it\n"
+        "                       until interrupted (Ctrl+C), like tail -F: a log rotated\n"
+        "                       away is read to its end, then its successor\n"
+        "      --scan           find frames inside running text: after a time stamp such\n"
+        "                       as RX (2026-11-14 18:37Z): and several on one line, and\n"
+        "                       frames broken up by spaces, line ends or glued noise\n";
+    if (kSharesFrames) {
+        text +=
+            "      --share          send each frame with a reception time to the servers of\n"
+            "                       your conf.ini (SHARE_URL, CALLSIGN, ...); frames wait in\n"
+            "                       a queue on disk until a server takes them\n";
+    }
+    if (kHearsRecordings) {
+        text +=
+            "      --heard          write the text heard in recordings, a line per line the\n"
+            "                       receiver decoded, instead of frames\n"
+            "      --start-time T   when the recordings started, in UTC, as\n"
+            "                       2026-11-14T18:37:00Z, for the received_utc column;\n"
+            "                       otherwise a start time in a recording's metadata is used\n";
+    }
+    text +=
+        "  -h, --help           show this help and exit\n"
+        "  -v, --version        show the version and exit\n"
+        "\n"
+        "A field that cannot be decoded is left empty (csv, table) or null (json);\n";
+    text += kHearsRecordings
+                ? "so are recording_time_s, received_utc and lowest_confidence where unknown.\n"
+                : "so are recording_time_s, received_utc and lowest_confidence where unknown\n"
+                  "(this build reads no recordings).\n";
+    text +=
+        "Exit status: 0 when every input was read, 1 when one could not be read or the\n"
+        "output could not be written, 2 on a usage error.\n";
+    return text;
 }
 
 }  // namespace selvano::cli

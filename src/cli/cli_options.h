@@ -14,8 +14,10 @@ struct CliOptions {
     OutputFormat format = OutputFormat::Csv;
     std::vector<std::string> inputs;  // "-" is standard input
     std::string follow;               // the log to follow, when set
-    bool heard = false;               // write what recordings hold as text, not frames
-    bool scan = false;                // find the frames inside the running text of logs
+    std::string output;  // the file the records go to; empty (or "-" given): standard output
+    bool force = false;  // the output may replace an existing file
+    bool heard = false;  // write what recordings hold as text, not frames
+    bool scan = false;   // find the frames inside the running text of logs
     bool share = false;  // send frames with reception times to the servers of the settings
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;
@@ -23,9 +25,14 @@ struct CliOptions {
     bool version = false;
 };
 
-// The options, or why the arguments cannot be used.
+// The options, or why the arguments cannot be used. Options and file names may come in
+// any order, as GNU programs take them: "--format=json", "--format json", "-fjson" and
+// "-f json" are one, long names may be shortened while they stay unambiguous, and "--"
+// ends the options. On Windows, a file name with * or ? is expanded here (the shells
+// there leave that to the program).
 Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>& arguments);
 
-extern const char* const kUsage;
+// The text of --help, offering only what this build can do.
+std::string UsageText();
 
 }  // namespace selvano::cli

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdlib>
 // CommandLineToArgvW
 #include <shellapi.h>
 
@@ -52,6 +53,24 @@ void UseBinaryStandardStreams() {
     ::_setmode(::_fileno(stdout), _O_BINARY);
 }
 
+namespace {
+
+UINT& ConsoleCodePageBefore() {
+    static UINT before = 0;
+    return before;
+}
+
+}  // namespace
+
+void UseUtf8Console() {
+    const UINT before = ::GetConsoleOutputCP();  // 0 without a console
+    if (before == 0 || before == CP_UTF8 || !::SetConsoleOutputCP(CP_UTF8)) {
+        return;
+    }
+    ConsoleCodePageBefore() = before;
+    std::atexit([] { ::SetConsoleOutputCP(ConsoleCodePageBefore()); });
+}
+
 #else
 
 std::vector<std::string> Utf8Arguments(int argc, char** argv) {
@@ -63,6 +82,8 @@ std::FILE* OpenInput(const std::string& utf8Path) {
 }
 
 void UseBinaryStandardStreams() {}
+
+void UseUtf8Console() {}
 
 #endif
 

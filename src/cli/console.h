@@ -19,4 +19,9 @@ std::FILE* OpenInput(const std::string& utf8Path);
 // mode would), and no CR LF is folded on the way in.
 void UseBinaryStandardStreams();
 
+// The console shows the program's UTF-8 as UTF-8 (Windows' consoles start in an old code
+// page that turns every name outside it into garbage) and gets its own code page back when
+// the program ends. Elsewhere nothing is needed.
+void UseUtf8Console();
+
 }  // namespace selvano::cli

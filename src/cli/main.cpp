@@ -20,6 +20,7 @@
 #include "cli/log_follow.h"
 #include "cli/opened_input.h"
 #include "cli/output_error.h"
+#include "cli/output_file.h"
 #include "cli/stream_decode.h"
 #include "cli/unpacked_source.h"
 #ifdef SELVANO_WITH_RECORDINGS
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
     using namespace selvano::cli;
 
     UseBinaryStandardStreams();
+    UseUtf8Console();
     const auto parsed = ParseArguments(Utf8Arguments(argc, argv));
     if (!parsed) {
         Complain(parsed.error());
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
     const CliOptions& options = *parsed;
     if (options.help || options.version) {
         if (options.help) {
-            std::fputs(kUsage, stdout);
+            std::fputs(UsageText().c_str(), stdout);
         } else {
             std::printf("%s %s\n", kProgram, SELVANO_VERSION);
         }
@@ -76,7 +78,18 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    OutputBuffer out(stdout);
+    std::optional<OutputFile> outputFile;
+    if (!options.output.empty()) {
+        auto opened =
+            OutputFile::Open(options.output, options.force,
+                             options.follow.empty() ? options.inputs : std::vector{options.follow});
+        if (!opened) {
+            Complain(opened.error());
+            return 1;
+        }
+        outputFile.emplace(std::move(*opened));
+    }
+    OutputBuffer out(outputFile ? outputFile->Stream() : stdout);
     const auto writer = MakeFrameWriter(
         options.format, options.follow.empty() ? options.inputs : std::vector{options.follow});
     if (!options.heard) {
@@ -225,7 +238,7 @@ int main(int argc, char** argv) {
         }
     }
     errno = 0;
-    if (!out.Flush()) {
+    if (!out.Flush() || (outputFile && !outputFile->Close())) {
         Complain(CannotWriteOutput(errno));
         return 1;
     }

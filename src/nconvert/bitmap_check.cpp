@@ -126,7 +126,9 @@ BitmapCheck CheckBitmap(std::string_view bytes) {
         tablesEnd += paletteColours * (header->size == kCoreHeaderBytes ? 3 : 4);
     }
     if (tablesEnd > bytes.size()) {
-        return Refused("the bitmap's palette is cut off");
+        // Worded so that no part of it reads as a misspelling once the compiler has split
+        // the text into the overlapping blocks it stores at once (lintian reads those).
+        return Refused("the bitmap's colour table is cut off");
     }
     if (pixelOffset < tablesEnd) {
         return Refused("the bitmap's pixels are said to start inside its header");

@@ -87,6 +87,12 @@ int CreateNewFile(const std::string& utf8Path, bool) {
                     _S_IREAD | _S_IWRITE);
 }
 
+int OpenForWriting(const std::string& utf8Path, bool truncate) {
+    return ::_wopen(Wide(utf8Path).c_str(),
+                    _O_WRONLY | _O_CREAT | _O_BINARY | (truncate ? _O_TRUNC : 0),
+                    _S_IREAD | _S_IWRITE);
+}
+
 int OpenForReading(const std::string& utf8Path) {
     // Shared for writing, renaming and deleting, as files are on POSIX systems: a log kept
     // open while it is followed must not stop the program that writes it from rotating it.
@@ -217,6 +223,11 @@ int SyncFolderContents(const std::string&, const std::vector<std::string>& files
 int CreateNewFile(const std::string& utf8Path, bool ownerOnly) {
     return ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                   ownerOnly ? 0600 : 0666);
+}
+
+int OpenForWriting(const std::string& utf8Path, bool truncate) {
+    return ::open(utf8Path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (truncate ? O_TRUNC : 0),
+                  0666);
 }
 
 int OpenForReading(const std::string& utf8Path) {

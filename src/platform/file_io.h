@@ -28,6 +28,9 @@ struct TemporaryFile {
 };
 TemporaryFile CreateTemporaryBeside(const std::string& utf8Path, bool ownerOnly = false);
 
+// Opens a file for writing, made when missing; truncate empties a file that is there.
+int OpenForWriting(const std::string& utf8Path, bool truncate);
+
 // Opens a file for reading without waiting for a writer (a named pipe) where the system
 // can wait at all; the descriptor or -1, with errno EISDIR for a folder that the system
 // will not open. Other programs may go on writing, renaming and deleting the file while

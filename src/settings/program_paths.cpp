@@ -19,6 +19,10 @@ ProgramPaths ProgramFolderPaths(std::string_view folder, char separator) {
     return ProgramPaths{prefix, prefix + "conf.ini"};
 }
 
+ProgramPaths InstalledProgramPaths(std::string_view stationSettingsFile) {
+    return ProgramPaths{std::string(), std::string(stationSettingsFile)};
+}
+
 std::string DefaultScreenshotPrefix(const std::string& programImagePath, bool programFolderWritable,
                                     std::string_view picturesFolder, char separator) {
     if (programFolderWritable || picturesFolder.empty()) {

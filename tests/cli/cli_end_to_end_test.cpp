@@ -641,6 +641,67 @@ TEST_F(CliTest, HelpAndVersion) {
     EXPECT_EQ(version.out, "selvano-cli 1.0\n");
 }
 
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+TEST_F(CliTest, OutputGoesToANewFileAndReplacesOneOnlyWhenAsked) {
+    const std::string log = File("pass.txt", kFrame + "\n");
+    const std::string csv = Utf8(dir_ / "frames.csv");
+    const CliResult made = Cli({log, "--output", csv});
+    EXPECT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, "");
+    EXPECT_EQ(ReadWhole(csv).substr(0, kHeader.size() + 1), kHeader + "\n");
+    EXPECT_EQ(SplitLines(ReadWhole(csv)).size(), 2u);
+
+    const std::string kept = File("kept.csv", "earlier work\n");
+    const CliResult refused = Cli({"-o", kept, log});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find("exists already"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("--force"), std::string::npos) << refused.err;
+    EXPECT_EQ(ReadWhole(kept), "earlier work\n");
+
+    const CliResult forced = Cli({"--format=json", "-o", kept, "--force", log});
+    EXPECT_EQ(forced.exitCode, 0) << forced.err;
+    EXPECT_EQ(ReadWhole(kept).substr(0, 9), "{\"file\":\"");
+}
+
+#ifndef _WIN32
+// A device is no file to keep: it is written without --force.
+TEST_F(CliTest, OutputToADeviceIsWritten) {
+    const CliResult run = Cli({"--output", "/dev/null", File("pass.txt", kFrame + "\n")});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+}
+#endif
+
+TEST_F(CliTest, OutputNeverEmptiesAnInput) {
+    const std::string log = File("pass.txt", kFrame + "\n");
+    const CliResult run = Cli({log, "--output", log, "--force"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("is also an input"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadWhole(log), kFrame + "\n");
+}
+
+#ifdef _WIN32
+// cmd and PowerShell pass a wildcard on as it is: the program expands it.
+TEST_F(CliTest, WildcardsInFileNamesAreExpanded) {
+    File("pass-b.txt", FrameWith(4, "7") + "\n");
+    File("pass-a.txt", kFrame + "\n");
+    File("other.txt", kFrame + "\n");
+    const CliResult csv = Cli({Utf8(dir_ / "pass-?.txt")});
+    const auto lines = SplitLines(csv.out);
+    ASSERT_EQ(lines.size(), 3u) << csv.err;
+    EXPECT_EQ(SplitCsvRow(lines[1])[0], Utf8(dir_ / "pass-a.txt"));
+    EXPECT_EQ(SplitCsvRow(lines[2])[0], Utf8(dir_ / "pass-b.txt"));
+    EXPECT_EQ(SplitLines(Cli({Utf8(dir_ / "pass-*")}).out).size(), 3u);
+    const CliResult none = Cli({Utf8(dir_ / "none-*.txt")});
+    EXPECT_EQ(none.exitCode, 1);
+    EXPECT_NE(none.err.find("none-*.txt"), std::string::npos);
+}
+#endif
+
 #ifdef SELVANO_WITH_RECORDINGS
 // Recordings: the short synthesized pass written as a WAV file. Only a build with libsndfile
 // hears them (the Windows build has none).

@@ -40,5 +40,77 @@ TEST(ParseArguments, RejectsWhatItCannotUse) {
     }
 }
 
+// Every way a GNU program takes an option's value, and short options in a cluster.
+TEST(ParseArguments, TakesOptionsTheWaysGnuProgramsDo) {
+    struct Case {
+        Args args;
+        OutputFormat format;
+        std::string follow;
+        std::string output;
+    };
+    for (const Case& c : {
+             Case{{"-fjson", "a"}, OutputFormat::Json, "", ""},
+             Case{{"-f", "table", "a"}, OutputFormat::Table, "", ""},
+             Case{{"--form=json", "a"}, OutputFormat::Json, "", ""},  // shortened
+             Case{{"--follow=x.log"}, OutputFormat::Csv, "x.log", ""},
+             Case{{"--follow", "x.log", "-ftable"}, OutputFormat::Table, "x.log", ""},
+             Case{{"a", "-oout.csv"}, OutputFormat::Csv, "", "out.csv"},
+             Case{{"--output=out.csv", "a"}, OutputFormat::Csv, "", "out.csv"},
+             Case{{"-o", "-", "a"}, OutputFormat::Csv, "", ""},  // standard output
+             Case{{"-hv"}, OutputFormat::Csv, "", ""},
+         }) {
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_TRUE(parsed) << c.args[0] << ": " << parsed.error();
+        EXPECT_EQ(parsed->format, c.format) << c.args[0];
+        EXPECT_EQ(parsed->follow, c.follow) << c.args[0];
+        EXPECT_EQ(parsed->output, c.output) << c.args[0];
+    }
+    const auto both = ParseArguments({"-hv"});
+    EXPECT_TRUE(both->help && both->version);
+    EXPECT_TRUE(ParseArguments({"-v"})->version);
+}
+
+TEST(ParseArguments, SaysWhatIsWrongWithAnOption) {
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--colour"}, "unknown option '--colour'"},
+             Case{{"--colour=red"}, "unknown option '--colour'"},
+             Case{{"-x"}, "unknown option '-x'"},
+             Case{{"--scan=yes"}, "option '--scan' takes no value"},
+             Case{{"-f"}, "option '--format' needs a format: csv, table or json"},
+             Case{{"a", "--follow"}, "option '--follow' needs the file to follow"},
+             Case{{"--fo", "x"}, "option '--fo' is ambiguous: --format, --follow, --force?"},
+             Case{{"--force", "a"}, "--force lets --output replace a file"},
+             Case{{"-o", "", "a"}, "option '--output' needs the file to write"},
+         }) {
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_FALSE(parsed) << c.args[0];
+        EXPECT_EQ(parsed.error().substr(0, c.message.size()), c.message);
+    }
+}
+
+// What the help offers is what the build can do, and the man page is checked against it.
+TEST(UsageText, OffersOnlyWhatThisBuildCanDo) {
+    const std::string usage = UsageText();
+    for (const char* option :
+         {"--format", "--output", "--force", "--follow", "--scan", "--help", "--version"}) {
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
+    }
+#ifdef SELVANO_WITH_RECORDINGS
+    EXPECT_NE(usage.find("--heard"), std::string::npos);
+#else
+    EXPECT_EQ(usage.find("--heard"), std::string::npos);
+    EXPECT_EQ(usage.find("--start-time"), std::string::npos);
+#endif
+#ifdef SELVANO_WITH_SHARING
+    EXPECT_NE(usage.find("--share"), std::string::npos);
+#else
+    EXPECT_EQ(usage.find("--share"), std::string::npos);
+#endif
+}
+
 }  // namespace
 }  // namespace selvano::cli

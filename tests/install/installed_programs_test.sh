@@ -29,7 +29,8 @@ for file in bin/selvano-decoder bin/selvano-cli libexec/selvano/nconvert \
     share/applications/org.selvano.decoder.desktop share/metainfo/org.selvano.decoder.metainfo.xml \
     share/icons/hicolor/48x48/apps/org.selvano.decoder.png \
     share/icons/hicolor/256x256/apps/org.selvano.decoder.png \
-    share/man/man1/selvano-decoder.1 share/man/man1/selvano-cli.1 share/man/man1/nconvert.1; do
+    share/man/man1/selvano-decoder.1.gz share/man/man1/selvano-cli.1.gz \
+    share/man/man1/nconvert.1.gz share/doc/selvano/copyright share/doc/selvano/changelog.gz; do
     check "$file is installed" test -s "$prefix/$file"
 done
 check "no converter on the search path's bin/" test ! -e "$prefix/bin/nconvert"
@@ -45,7 +46,34 @@ check "selvano-cli --version" sh -c "'$prefix/bin/selvano-cli' --version | grep 
 check "nconvert --version" sh -c "'$prefix/libexec/selvano/nconvert' --version | grep -q '^nconvert 1'"
 check "installed selvano-cli decodes the sample" \
     sh -c "'$prefix/bin/selvano-cli' '$source/examples/sample-pass.txt' | grep -q '^$source/examples/sample-pass.txt,11,8,SEL01CA8T85'"
-check "man pages format" sh -c "for page in '$prefix'/share/man/man1/*.1; do man -l \"\$page\" >/dev/null || exit 1; done"
+check "man pages format" sh -c "for page in '$prefix'/share/man/man1/*.1.gz; do man -l \"\$page\" >/dev/null || exit 1; done"
+
+# Every option that --help offers is in the man page (and so is every option the man page
+# leaves out caught here as soon as --help gains it).
+for program in bin/selvano-cli bin/selvano-decoder libexec/selvano/nconvert; do
+    page="$prefix/share/man/man1/$(basename "$program").1.gz"
+    options=$(headless "$prefix/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u)
+    manual=$(LC_ALL=C MANWIDTH=200 man -l "$page" 2>/dev/null)
+    for option in $options; do
+        check "man page of $(basename "$program") names $option" \
+            sh -c 'printf "%s\n" "$1" | grep -q -- "$2"' - "$manual" "$option"
+    done
+done
+
+# Without a display the window says in one line what it needs, and fails without aborting.
+for display in "" ":97"; do
+    check "selvano-decoder without a display${display:+ (DISPLAY=$display, nobody there)}" \
+        headless sh -c '
+        if [ -n "$2" ]; then export DISPLAY="$2"; fi
+        "$1" >"$3" 2>&1; status=$?
+        [ "$status" -eq 1 ] && [ "$(wc -l <"$3")" -eq 1 ] && grep -q "needs a display.*selvano-cli" "$3" ||
+            { echo "exit status $status:"; cat "$3"; exit 1; }' \
+        - "$prefix/bin/selvano-decoder" "$display" "$prefix/no-display.out"
+done
+
+# The desktop entry opens a file it is given ("Open With") yet takes over no file type.
+entry="$prefix/share/applications/org.selvano.decoder.desktop"
+check "the desktop entry claims no file type" sh -c "! grep -q '^MimeType=' '$entry'"
 if command -v appstreamcli >/dev/null 2>&1; then
     check "metainfo validates" appstreamcli validate --no-net \
         "$prefix/share/metainfo/org.selvano.decoder.metainfo.xml"

@@ -22,8 +22,9 @@ ProgramEnvironment ProgramEnvironment::ThisProgram() {
     const QString configFolder =
         QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool installed = IsInstalledProgram(QCoreApplication::applicationDirPath());
     return {
-        .paths = ThisProgramPaths(),
+        .paths = installed ? InstalledProgramPaths() : ThisProgramPaths(),
         .screenshots = DefaultScreenshotEnvironment(),
         .user = {.configPath = configFolder.isEmpty()
                                    ? std::string()
@@ -31,7 +32,9 @@ ProgramEnvironment ProgramEnvironment::ThisProgram() {
                  .picturesFolder = NativePath(pictures),
                  // Found as the command line finds it, so both share one queue.
                  .dataFolder = UserDataFolder().value_or(std::filesystem::path()).string()},
-        .programFolderWritable = QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
+        // Root can write to /usr/bin, yet an installed program leaves it to the system.
+        .programFolderWritable =
+            !installed && QFileInfo(QCoreApplication::applicationDirPath()).isWritable(),
     };
 }
 

@@ -27,8 +27,13 @@ class UserSettings : public EnvironmentWindowTest {
     QString Path(const QString& relative) const { return root_.filePath(relative); }
 
     void Open(bool programFolderWritable, const QString& picturesFolder) {
+        Open(ProgramFolderPaths(Path("program").toStdString(), '/'), programFolderWritable,
+             picturesFolder);
+    }
+    void Open(const ProgramPaths& paths, bool programFolderWritable,
+              const QString& picturesFolder) {
         ProgramEnvironment environment{
-            .paths = ProgramFolderPaths(Path("program").toStdString(), '/'),
+            .paths = paths,
             .screenshots = DefaultScreenshotEnvironment(),
             .user = {.configPath = Path("user config/conf.ini").toStdString(),
                      .picturesFolder = picturesFolder.toStdString(),
@@ -69,6 +74,25 @@ TEST_F(UserSettings, ScreenshotsGoToThePicturesFolderWhenTheProgramsFolderIsClos
 TEST_F(UserSettings, AWritableProgramFolderKeepsItsScreenshots) {
     Open(true, Path("Pictures"));
     EXPECT_EQ(state.ImagePath, Path("program") + "/");
+}
+
+TEST_F(UserSettings, AnInstalledProgramReadsTheStationsFileAndNeverUsesItsFolder) {
+    ASSERT_TRUE(QDir(root_.path()).mkpath("etc"));
+    WriteFile(Path("etc/conf.ini"), "SCREENSHOT=NO\n");
+    const ProgramPaths installed = InstalledProgramPaths(Path("etc/conf.ini").toStdString());
+    Open(installed, false, Path("Pictures"));
+    EXPECT_EQ(state.ImagePath, Path("Pictures") + "/");
+    EXPECT_FALSE(ScreenshotButtonShown());
+
+    form.reset();
+    WriteFile(Path("user config/conf.ini"), "SCREENSHOT=YES\n");  // the user's file still wins
+    Open(installed, false, Path("Pictures"));
+    EXPECT_TRUE(ScreenshotButtonShown());
+}
+
+TEST(InstalledProgramPaths, TheStationsFileIsUnderEtcXdg) {
+    EXPECT_EQ(InstalledProgramPaths().ConfigPath, "/etc/xdg/selvano/conf.ini");
+    EXPECT_EQ(InstalledProgramPaths().ImagePath, "");
 }
 
 }  // namespace
