@@ -95,6 +95,8 @@ int main(int argc, char** argv) {
     if (!options.heard) {
         writer->Begin(out.Text());
     }
+    // The decoder writes through sharing when --share asks for it.
+    FrameWriter* sink = writer.get();
 #ifdef SELVANO_WITH_SHARING
     std::optional<FrameSharing> sharing;
     std::unique_ptr<FrameWriter> sharingWriter;
@@ -109,25 +111,26 @@ int main(int argc, char** argv) {
         }
         sharing.emplace(*settings, places->queueFolder, SELVANO_VERSION);
         sharingWriter = sharing->Wrap(*writer);
+        sink = sharingWriter.get();
     }
-    LogDecoder decoder(sharingWriter ? *sharingWriter : *writer, out);
-    // Says how sharing went, after the frames; a frame that could not be queued fails the run.
-    const auto finishSharing = [&](int status) {
-        if (!sharing) {
-            return status;
-        }
-        out.Flush();
-        Complain(sharing->Finish());
-        return sharing->Faulty() ? 1 : status;
-    };
 #else
     if (options.share) {
         Complain("this build of selvano-cli cannot share frames (it was built without libcurl)");
         return 2;
     }
-    LogDecoder decoder(*writer, out);
-    const auto finishSharing = [](int status) { return status; };
 #endif
+    LogDecoder decoder(*sink, out);
+    // Says how sharing went, after the frames; a frame that could not be queued fails the run.
+    const auto finishSharing = [&](int status) {
+#ifdef SELVANO_WITH_SHARING
+        if (sharing) {
+            out.Flush();
+            Complain(sharing->Finish());
+            return sharing->Faulty() ? 1 : status;
+        }
+#endif
+        return status;
+    };
 
     if (!options.follow.empty()) {
         // Four looks a second: new frames show at once for a person watching, and an idle
