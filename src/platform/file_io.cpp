@@ -82,9 +82,22 @@ int ErrnoOf(DWORD error) {
 }  // namespace
 
 int CreateNewFile(const std::string& utf8Path, bool) {
-    // A file in the user's own profile folders is the user's alone already.
-    return ::_wopen(Wide(utf8Path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
-                    _S_IREAD | _S_IWRITE);
+    // A file in the user's own profile folders is the user's alone already. Shared for
+    // renaming and deleting, as files are on POSIX systems: a new file is given its name
+    // while its writer still holds it.
+    const HANDLE file = ::CreateFileW(Wide(utf8Path).c_str(), GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(::GetLastError());
+        return -1;
+    }
+    const int fd = ::_open_osfhandle(reinterpret_cast<intptr_t>(file), _O_WRONLY | _O_BINARY);
+    if (fd < 0) {
+        ::CloseHandle(file);
+        errno = EMFILE;
+    }
+    return fd;
 }
 
 int OpenForWriting(const std::string& utf8Path, bool truncate) {
@@ -172,9 +185,12 @@ void RemoveFile(const std::string& utf8Path) {
 
 int LockWithoutWaiting(int fd) {
     const auto handle = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
-    OVERLAPPED whole{};
-    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
-                     MAXDWORD, &whole)) {
+    // Windows locks bar every other handle from the bytes they cover: one byte far beyond
+    // any content is locked, so the file is still read and written as on POSIX systems.
+    OVERLAPPED farAway{};
+    farAway.OffsetHigh = 0x7FFFFFFF;
+    if (::LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                     &farAway)) {
         return 0;
     }
     return ::GetLastError() == ERROR_LOCK_VIOLATION ? EWOULDBLOCK : ErrnoOf(::GetLastError());

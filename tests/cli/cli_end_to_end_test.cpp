@@ -504,6 +504,7 @@ TEST_F(CliTest, LargeInputAndOutputPassWhole) {
     EXPECT_EQ(SplitCsvRow(lines.back())[2], std::to_string(kFrames));
 }
 
+#ifndef _WIN32
 // The sample pass: 30 frames, and the rows its file gives.
 std::string SamplePass() {
     std::ifstream file(SELVANO_CLI_TEST_DATA "/../../../examples/sample-pass.txt",
@@ -511,7 +512,6 @@ std::string SamplePass() {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
-#ifndef _WIN32
 // A log through a pipe is read once, whole: the look at its first bytes takes nothing away.
 TEST_F(CliTest, ALogThroughAPipeIsReadWhole) {
     std::string large;
@@ -542,6 +542,7 @@ TEST_F(CliTest, ALogThroughANamedPipeIsReadWholeWithoutHanging) {
 }
 #endif
 
+#if defined(SELVANO_WITH_ZLIB) && defined(SELVANO_WITH_LZMA)
 TEST_F(CliTest, LogsCompressedWithGzipOrXzAreUnpacked) {
     const std::string plain = Cli({"--scan", SELVANO_CLI_TEST_DATA "/daily-log.txt.gz"}).out;
     ASSERT_EQ(SplitLines(plain).size(), 3u);
@@ -566,6 +567,15 @@ TEST_F(CliTest, LogsCompressedWithGzipOrXzAreUnpacked) {
     EXPECT_EQ(cut.exitCode, 1);
     EXPECT_NE(cut.err.find("the gzip data ends early"), std::string::npos) << cut.err;
 }
+#else
+// A build without zlib and liblzma (the Windows one) reads no compressed log, and says so.
+TEST_F(CliTest, LogsCompressedWithGzipAreToldCompressed) {
+    const CliResult run = Cli({"--scan", SELVANO_CLI_TEST_DATA "/daily-log.txt.gz"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(SplitLines(run.out).size(), 1u);
+    EXPECT_NE(run.err.find("compressed with gzip"), std::string::npos) << run.err;
+}
+#endif
 
 TEST_F(CliTest, ALogCompressedInAnotherWayIsToldSo) {
     const std::string path = File("pass.txt.bz2", "BZh91AY&SY\x12\x34");

@@ -85,8 +85,11 @@ TEST_F(LogFollowerTest, LogReplacedWholeByItsWriterGoesOnWhereItWas) {
     follower.Poll();
     for (const std::string& next : {std::string("three\n"), std::string("four\n")}) {
         const std::string whole = (dir_ / "live.log.new").string();
-        std::ifstream old(path_, std::ios::binary);
-        std::ofstream(whole, std::ios::binary) << old.rdbuf() << next;
+        {
+            // Closed before the rename: Windows renames nothing over a file held open.
+            std::ifstream old(path_, std::ios::binary);
+            std::ofstream(whole, std::ios::binary) << old.rdbuf() << next;
+        }
         fs::rename(whole, path_);
         const auto update = follower.Poll();
         EXPECT_EQ(update.change, Change::Appended);

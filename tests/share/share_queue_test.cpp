@@ -318,8 +318,10 @@ TEST_F(ShareQueueRecoveryTest, ANextTryBeyondTheLongestPauseIsDueAtOnce) {
     EXPECT_EQ(queue.Due(kNow).size(), 1u);
 }
 
+#ifndef _WIN32
 // Requests and marks hold the servers' addresses (a password too) and the station's
-// position: readable by the user alone.
+// position: readable by the user alone. (On Windows the queue is in the user's profile,
+// which is the user's alone; files there have no mode of their own.)
 TEST_F(ShareQueueRecoveryTest, QueueFilesAreTheUsersAlone) {
     ShareQueue queue(folder_);
     ASSERT_TRUE(queue.Add(Request("A"), kNow));
@@ -333,7 +335,6 @@ TEST_F(ShareQueueRecoveryTest, QueueFilesAreTheUsersAlone) {
     EXPECT_EQ(folder & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
-#ifndef _WIN32
 // One request, two programs: only one holds it at a time, and once it is sent the other
 // finds nothing to send. A claim ends with the program that held it, a kill included.
 TEST_F(ShareQueueRecoveryTest, ARequestIsClaimedByOneSenderAndFreedByItsDeath) {
