@@ -7,10 +7,12 @@
 namespace selvano::cli {
 
 const char* const kUsage =
-    "Usage: selvano-cli [--format csv|table|json] [--scan] [--share] [--start-time T]\n"
-    "                   [FILE ...]\n"
+    "Usage: selvano-cli [--format csv|table|json] [--scan] [--share] [--archive[=A]]\n"
+    "                   [--start-time T] [FILE ...]\n"
     "       selvano-cli --heard FILE ...\n"
-    "       selvano-cli [--format csv|table|json] [--scan] [--share] --follow FILE\n"
+    "       selvano-cli [--format csv|table|json] [--scan] [--share] [--archive[=A]]\n"
+    "                   --follow FILE\n"
+    "       selvano-cli history|import ...   (see selvano-cli history --help)\n"
     "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
     "\n"
     "With no FILE, or when FILE is -, reads standard input, always as text.\n"
@@ -26,6 +28,9 @@ const char* const kUsage =
     "      --share          send each frame with a reception time to the servers of\n"
     "                       your conf.ini (SHARE_URL, CALLSIGN, ...); frames wait in\n"
     "                       a queue on disk until a server takes them\n"
+    "      --archive[=A]    also store each frame with a reception time in the\n"
+    "                       station's archive (A, or archive.sqlite in your data\n"
+    "                       folder), once however often it is received\n"
     "      --heard          write the text heard in recordings, a line per line the\n"
     "                       receiver decoded, instead of frames\n"
     "      --start-time T   when the recordings started, in UTC, as\n"
@@ -120,6 +125,14 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
             options.scan = true;
         } else if (argument == "--share") {
             options.share = true;
+        } else if (argument == "--archive") {
+            options.archive = "";
+        } else if (argument.starts_with("--archive=")) {
+            // The file only after "=": "--archive FILE" would take an input for the archive.
+            options.archive = argument.substr(std::string_view("--archive=").size());
+            if (options.archive->empty()) {
+                return Failure("option '--archive=' needs a file after the '='");
+            }
         } else if (IsOption(argument, "--start-time")) {
             const auto text = OptionValue(arguments, i);
             if (!text) {
@@ -144,6 +157,9 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
     }
     if (options.heard && options.share) {
         return Failure("--heard writes text, which has no frames to share: leave out --share");
+    }
+    if (options.heard && options.archive) {
+        return Failure("--heard writes text, which has no frames to archive: leave out --archive");
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");

@@ -24,6 +24,11 @@
 #ifdef SELVANO_WITH_SHARING
 #include "cli/frame_sharing.h"
 #endif
+#ifdef SELVANO_WITH_ARCHIVE
+#include "archive/archive_file.h"
+#include "cli/archive_commands.h"
+#include "cli/frame_archiving.h"
+#endif
 
 namespace {
 
@@ -44,7 +49,13 @@ int main(int argc, char** argv) {
     using namespace selvano::cli;
 
     UseBinaryStandardStreams();
-    const auto parsed = ParseArguments(Utf8Arguments(argc, argv));
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+#ifdef SELVANO_WITH_ARCHIVE
+    if (IsArchiveCommand(arguments)) {
+        return RunArchiveCommand(arguments);
+    }
+#endif
+    const auto parsed = ParseArguments(arguments);
     if (!parsed) {
         Complain(parsed.error());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
         sharing.emplace(*settings, places->queueFolder, SELVANO_VERSION);
         sharingWriter = sharing->Wrap(*writer);
     }
-    LogDecoder decoder(sharingWriter ? *sharingWriter : *writer, out);
+    FrameWriter& decodedTo = sharingWriter ? *sharingWriter : *writer;
     // Says how sharing went, after the frames; a frame that could not be queued fails the run.
     const auto finishSharing = [&](int status) {
         if (!sharing) {
@@ -105,8 +116,46 @@ int main(int argc, char** argv) {
         Complain("this build of selvano-cli cannot share frames (it was built without libcurl)");
         return 2;
     }
-    LogDecoder decoder(*writer, out);
+    FrameWriter& decodedTo = *writer;
     const auto finishSharing = [](int status) { return status; };
+#endif
+#ifdef SELVANO_WITH_ARCHIVE
+    std::unique_ptr<FrameStore> archive;
+    std::optional<FrameArchiving> archiving;
+    std::unique_ptr<FrameWriter> archivingWriter;
+    if (options.archive) {
+        const auto place = ArchivePlaceFor(*options.archive);
+        auto store = place ? OpenArchive(place->file)
+                           : Expected<std::unique_ptr<FrameStore>, std::string>(
+                                 Unexpected<std::string>(place.error()));
+        if (!store) {
+            Complain(store.error());
+            return 2;
+        }
+        archive = std::move(*store);
+        archiving.emplace(*archive, place->callSign, !options.follow.empty(), Complain);
+        archivingWriter = archiving->Wrap(decodedTo);
+    }
+    LogDecoder decoder(archivingWriter ? *archivingWriter : decodedTo, out);
+    // Says how archiving went, after the frames; frames that could not be stored fail the run.
+    const auto finish = [&](int status) {
+        if (archiving) {
+            out.Flush();
+            std::string summary;
+            if (!archiving->Finish(summary)) {
+                status = 1;
+            }
+            Complain(summary);
+        }
+        return finishSharing(status);
+    };
+#else
+    if (options.archive) {
+        Complain("this build of selvano-cli cannot archive frames (it was built without SQLite)");
+        return 2;
+    }
+    LogDecoder decoder(decodedTo, out);
+    const auto finish = finishSharing;
 #endif
 
     if (!options.follow.empty()) {
@@ -125,7 +174,7 @@ int main(int argc, char** argv) {
             FollowLog(options.follow, decoder, out, wait, error);
         }
         Complain("stopped following '" + options.follow + "': " + error);
-        return finishSharing(1);
+        return finish(1);
     }
 
     ChunkedDecoder textDecoder([&] { return MakeFrameWriter(options.format, options.inputs); });
@@ -180,7 +229,7 @@ int main(int argc, char** argv) {
     errno = 0;
     if (!out.Flush()) {
         Complain(CannotWriteOutput(errno));
-        return 1;
+        return finish(1);
     }
-    return finishSharing(status);
+    return finish(status);
 }
