@@ -24,9 +24,10 @@ std::string Quoted(const std::string& name) {
 }
 
 // What a failed call of SQLite means for the operator, naming the file.
-std::string FailureText(sqlite3* db, const std::string& name, std::string_view doing) {
-    const int code = sqlite3_errcode(db) & 0xff;
-    const int error = sqlite3_system_errno(db);
+std::string FailureText(const SqliteFailure& failure, const std::string& name,
+                        std::string_view doing) {
+    const int code = failure.code & 0xff;
+    const int error = failure.systemError;
     const std::string what = std::string(doing) + " the archive " + Quoted(name);
     if (code == SQLITE_FULL || error == ENOSPC || error == EFBIG) {
         return "cannot write the archive " + Quoted(name) +
@@ -43,9 +44,9 @@ std::string FailureText(sqlite3* db, const std::string& name, std::string_view d
         return "the archive " + Quoted(name) +
                " is damaged or not an archive, and is left as it is: move it aside to start "
                "a new one (" +
-               sqlite3_errmsg(db) + ")";
+               failure.message + ")";
     }
-    std::string text = "cannot " + what + ": " + sqlite3_errmsg(db);
+    std::string text = "cannot " + what + ": " + failure.message;
     if (error != 0) {
         text += " (" + std::error_code(error, std::generic_category()).message() + ")";
     }
@@ -125,8 +126,42 @@ SqliteFrameStore::~SqliteFrameStore() {
     sqlite3_close(db_);
 }
 
-std::string SqliteFrameStore::Failure(std::string_view doing) const {
-    return FailureText(db_, name_, doing);
+SqliteFailure SqliteFrameStore::FailureNow() const {
+    return SqliteFailure{sqlite3_extended_errcode(db_), sqlite3_system_errno(db_),
+                         sqlite3_errmsg(db_)};
+}
+
+bool SqliteFrameStore::Commit() {
+    errno = 0;
+    if (Execute(db_, "COMMIT") == SQLITE_OK) {
+        return true;
+    }
+    Remember(errno);
+    return false;
+}
+
+void SqliteFrameStore::Remember(int error) {
+    remembered_ = FailureNow();
+    if (remembered_->systemError == 0) {
+        remembered_->systemError = error;
+    }
+}
+
+int SqliteFrameStore::Step(Statement& statement) {
+    errno = 0;
+    const int step = statement.Step();
+    const int error = errno;
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        // Resetting the statement forgets the operating system's error: it is kept here.
+        Remember(error);
+    }
+    return step;
+}
+
+std::string SqliteFrameStore::Failure(std::string_view doing) {
+    const SqliteFailure failure = remembered_.value_or(FailureNow());
+    remembered_.reset();
+    return FailureText(failure, name_, doing);
 }
 
 Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
@@ -177,6 +212,28 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         return Unexpected<std::string>("the archive " + Quoted(name) +
                                        " is a database of another program: it is left as it "
                                        "is; name another archive file");
+    }
+    // A damaged file is found before anything is written to it; SQLite would otherwise
+    // find the damage only where a read or a write happens to touch it.
+    if (*tables > 0) {
+        sqlite3_stmt* check = nullptr;
+        std::string verdict = "ok";
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
+            return Unexpected<std::string>(store->Failure("read"));
+        }
+        const int step = sqlite3_step(check);
+        if (step == SQLITE_ROW) {
+            verdict = std::string(TextOf(check, 0));
+        }
+        const SqliteFailure failure = store->FailureNow();
+        sqlite3_finalize(check);
+        if (step != SQLITE_ROW) {
+            return Unexpected<std::string>(FailureText(failure, name, "read"));
+        }
+        if (verdict != "ok") {
+            return Unexpected<std::string>(
+                FailureText(SqliteFailure{SQLITE_CORRUPT, 0, verdict}, name, "read"));
+        }
     }
     if (sqlite3_db_readonly(db, "main") == 0) {
         // WAL lets the other program read while one writes; NORMAL syncs the log at
@@ -257,7 +314,7 @@ Expected<std::int64_t, std::string> SqliteFrameStore::StationId(std::string_view
                                                                 bool own) {
     findStation_->Bind(1, callSign);
     findStation_->Bind(2, std::int64_t{own});
-    const int found = findStation_->Step();
+    const int found = Step(*findStation_);
     const std::int64_t id = sqlite3_column_int64(findStation_->Get(), 0);
     findStation_->Reset();
     if (found == SQLITE_ROW) {
@@ -265,7 +322,7 @@ Expected<std::int64_t, std::string> SqliteFrameStore::StationId(std::string_view
     }
     insertStation_->Bind(1, callSign);
     insertStation_->Bind(2, std::int64_t{own});
-    const int inserted = insertStation_->Step();
+    const int inserted = Step(*insertStation_);
     insertStation_->Reset();
     if (inserted != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("write"));
@@ -277,7 +334,7 @@ Expected<std::int64_t, std::string> SqliteFrameStore::SourceId(const FrameSource
     const std::string_view kind = SourceKindName(source.kind);
     findSource_->Bind(1, kind);
     findSource_->Bind(2, source.name);
-    const int found = findSource_->Step();
+    const int found = Step(*findSource_);
     const std::int64_t id = sqlite3_column_int64(findSource_->Get(), 0);
     findSource_->Reset();
     if (found == SQLITE_ROW) {
@@ -285,7 +342,7 @@ Expected<std::int64_t, std::string> SqliteFrameStore::SourceId(const FrameSource
     }
     insertSource_->Bind(1, kind);
     insertSource_->Bind(2, source.name);
-    const int inserted = insertSource_->Step();
+    const int inserted = Step(*insertSource_);
     insertSource_->Reset();
     if (inserted != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("write"));
@@ -303,7 +360,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::Store(std::span<const Archiv
         return Unexpected<std::string>(Failure("write"));
     }
     auto stored = StoreInTransaction(frames);
-    if (stored && Execute(db_, "COMMIT") == SQLITE_OK) {
+    if (stored && Commit()) {
         return stored;
     }
     const std::string failure = stored ? Failure("write") : stored.error();
@@ -344,7 +401,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         findFrame_->Bind(2, station->second);
         findFrame_->Bind(3, frame.line);
         findFrame_->Bind(4, kSameFrameWithinMs);
-        const int found = findFrame_->Step();
+        const int found = Step(*findFrame_);
         const std::int64_t firstSource = sqlite3_column_int64(findFrame_->Get(), 0);
         findFrame_->Reset();
         if (found == SQLITE_ROW) {
@@ -357,7 +414,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
             addSource_->Bind(3, frame.line);
             addSource_->Bind(4, source->second);
             addSource_->Bind(5, kSameFrameWithinMs);
-            const int added = addSource_->Step();
+            const int added = Step(*addSource_);
             addSource_->Reset();
             if (added != SQLITE_DONE) {
                 return Unexpected<std::string>(Failure("write"));
@@ -367,7 +424,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
                 countSource_->Bind(2, station->second);
                 countSource_->Bind(3, frame.line);
                 countSource_->Bind(4, kSameFrameWithinMs);
-                const int counted = countSource_->Step();
+                const int counted = Step(*countSource_);
                 countSource_->Reset();
                 if (counted != SQLITE_DONE) {
                     return Unexpected<std::string>(Failure("write"));
@@ -386,7 +443,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
             insertFrame_->Bind(5, static_cast<std::int64_t>(std::lround(
                                       std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000)));
         }
-        const int inserted = insertFrame_->Step();
+        const int inserted = Step(*insertFrame_);
         insertFrame_->Reset();
         if (inserted != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("write"));
@@ -438,7 +495,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
     const Station unknown{"", false};
     std::int64_t lastStationId = -1;
     const Station* station = &unknown;
-    while ((step = frames.Step()) == SQLITE_ROW) {
+    while ((step = Step(frames)) == SQLITE_ROW) {
         const std::int64_t stationId = sqlite3_column_int64(statement, 1);
         if (stationId != lastStationId) {
             const auto found = stations.find(stationId);
@@ -478,7 +535,7 @@ Expected<std::vector<FrameSource>, std::string> SqliteFrameStore::SourcesOf(
     sources.Bind(3, line);
     std::vector<FrameSource> found;
     int step = SQLITE_ROW;
-    while ((step = sources.Step()) == SQLITE_ROW) {
+    while ((step = Step(sources)) == SQLITE_ROW) {
         if (const auto kind = SourceKindNamed(TextOf(statement, 0))) {
             found.push_back(FrameSource{*kind, std::string(TextOf(statement, 1))});
         }

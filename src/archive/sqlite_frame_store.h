@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "archive/frame_store.h"
@@ -15,6 +16,13 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace selvano {
+
+// Why a call of SQLite failed: its result code, the operating system's error and its text.
+struct SqliteFailure {
+    int code = 0;
+    int systemError = 0;
+    std::string message;
+};
 
 class SqliteFrameStore : public FrameStore {
   public:
@@ -42,10 +50,18 @@ class SqliteFrameStore : public FrameStore {
     Expected<std::int64_t, std::string> StationId(std::string_view callSign, bool own);
     Expected<std::int64_t, std::string> SourceId(const FrameSource& source);
     Expected<StoreCount, std::string> StoreInTransaction(std::span<const ArchivedFrame> frames);
+    // Steps a statement, remembering why it failed.
+    int Step(Statement& statement);
+    SqliteFailure FailureNow() const;
+    // Keeps why the last call failed; error is the error number it left, for SQLite does
+    // not keep it for every failed write (those of a commit or a spilled cache).
+    void Remember(int error);
+    bool Commit();
     // Why the last call failed, in words that name the file.
-    std::string Failure(std::string_view doing) const;
+    std::string Failure(std::string_view doing);
 
     sqlite3* db_;
+    std::optional<SqliteFailure> remembered_;
     std::string name_;  // the file's path, for messages
     std::unique_ptr<Statement> findFrame_;
     std::unique_ptr<Statement> insertFrame_;

@@ -12,6 +12,7 @@ namespace {
 // Frames stored at once while decoding files: one transaction each, so that a large log
 // is archived at the speed of the disk's batch writes.
 constexpr std::size_t kBatch = 8192;
+constexpr auto kRetryAfter = std::chrono::seconds(10);
 
 }  // namespace
 
@@ -90,7 +91,11 @@ void FrameArchiving::Add(const DecodedFrame& frame) {
                                               : FrameSourceKind::Log;
     waiting_.push_back(ArchivedFrame{std::string(frame.raw), *frame.receivedUtc, lastSource_,
                                      callSign_, true, frame.lowestConfidence});
-    if (live_ || waiting_.size() >= kBatch) {
+    const bool due = failure_.empty()
+                         ? live_ || waiting_.size() >= kBatch
+                         : waiting_.size() >= retryAt_ ||
+                               (live_ && std::chrono::steady_clock::now() >= retryAfter_);
+    if (due) {
         StoreWaiting();
     }
 }
@@ -108,6 +113,8 @@ void FrameArchiving::StoreWaiting() {
             report_(failure_ + "; " + std::to_string(waiting_.size()) +
                     " frames wait to be archived");
         }
+        retryAt_ = waiting_.size() + kBatch;
+        retryAfter_ = std::chrono::steady_clock::now() + kRetryAfter;
         return;
     }
     if (!failure_.empty()) {

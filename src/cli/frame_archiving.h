@@ -2,6 +2,7 @@
 // station's archive, beside the output, as sharing queues it.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -57,6 +58,10 @@ class FrameArchiving {
     StoreCount stored_;
     std::uint64_t untimed_ = 0;  // frames without a reception time, which are not archived
     std::string failure_;        // why the last store failed; empty after one that worked
+    // After a failure, the next try waits for another batch of frames, or a live run's
+    // next frame after kRetryAfter: a full disk is not asked again at every frame.
+    std::size_t retryAt_ = 0;
+    std::chrono::steady_clock::time_point retryAfter_{};
     std::string lastFile_;
     FrameSource lastSource_;
 };
