@@ -3,7 +3,8 @@
 # is missing; otherwise it prints the one command to run and fails.
 #   tools/setup.sh            packages for building, testing and running
 #   tools/setup.sh fuzz       also the clang fuzzing runtime
-#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, and
+#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, sqlite3
+#                             (the floor of the archive benchmark), and
 #                             multimon-ng, the peer in the receiver's quality benchmark
 #   tools/setup.sh windows    also MinGW-w64, Wine and GoogleTest's sources, for check-windows
 #   tools/setup.sh deb        also lintian, which checks the Debian package
@@ -11,12 +12,13 @@ set -eu
 
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core libsndfile1-dev
-libcurl4-openssl-dev qt6-multimedia-dev pulseaudio pulseaudio-utils zlib1g-dev liblzma-dev
+libcurl4-openssl-dev libsqlite3-dev qt6-multimedia-dev pulseaudio pulseaudio-utils zlib1g-dev
+liblzma-dev
 appstream desktop-file-utils man-db dpkg-dev"
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;
-        bench) packages="$packages hyperfine multimon-ng" ;;
+        bench) packages="$packages hyperfine multimon-ng sqlite3" ;;
         windows) packages="$packages g++-mingw-w64-x86-64 wine64 wine googletest" ;;
         deb) packages="$packages lintian" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;

@@ -57,6 +57,7 @@ enum LongOnly : int {
     kHeard,
     kStartTime,
     kForce,
+    kArchive,
 };
 
 constexpr option kLongOptions[] = {
@@ -66,6 +67,8 @@ constexpr option kLongOptions[] = {
     {"force", no_argument, nullptr, kForce},
     {"scan", no_argument, nullptr, kScan},
     {"share", no_argument, nullptr, kShare},
+    // The file only after "=": "--archive FILE" would take an input for the archive.
+    {"archive", optional_argument, nullptr, kArchive},
     {"heard", no_argument, nullptr, kHeard},
     {"start-time", required_argument, nullptr, kStartTime},
     {"help", no_argument, nullptr, 'h'},
@@ -167,6 +170,12 @@ Expected<void, std::string> Apply(int option, const std::string& value, CliOptio
         case kShare:
             options.share = true;
             break;
+        case kArchive:
+            if (optarg != nullptr && *optarg == '\0') {
+                return Failure("option '--archive=' needs a file after the '='");
+            }
+            options.archive = optarg != nullptr ? optarg : "";
+            break;
         case kHeard:
             options.heard = true;
             break;
@@ -194,6 +203,9 @@ Expected<void, std::string> CheckTogether(const CliOptions& options) {
     }
     if (options.heard && options.share) {
         return Failure("--heard writes text, which has no frames to share: leave out --share");
+    }
+    if (options.heard && options.archive) {
+        return Failure("--heard writes text, which has no frames to archive: leave out --archive");
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");
@@ -270,6 +282,9 @@ std::string UsageText() {
     text += "       selvano-cli [--format csv|table|json] [--scan]" + share +
             " [--output FILE [--force]]\n"
             "                   --follow FILE\n";
+#ifdef SELVANO_WITH_ARCHIVE
+    text += "       selvano-cli history|import ...   (see selvano-cli history --help)\n";
+#endif
     text += kHearsRecordings
                 ? "Decodes the frame lines of SELVANO-II CW beacon logs and recordings.\n"
                 : "Decodes the frame lines of SELVANO-II CW beacon logs.\n";
@@ -310,6 +325,12 @@ std::string UsageText() {
             "                       your conf.ini (SHARE_URL, CALLSIGN, ...); frames wait in\n"
             "                       a queue on disk until a server takes them\n";
     }
+#ifdef SELVANO_WITH_ARCHIVE
+    text +=
+        "      --archive[=A]    also store each frame with a reception time in the\n"
+        "                       station's archive (A, or archive.sqlite in your data\n"
+        "                       folder), once however often it is received\n";
+#endif
     if (kHearsRecordings) {
         text +=
             "      --heard          write the text heard in recordings, a line per line the\n"

@@ -19,6 +19,8 @@ struct CliOptions {
     bool heard = false;  // write what recordings hold as text, not frames
     bool scan = false;   // find the frames inside the running text of logs
     bool share = false;  // send frames with reception times to the servers of the settings
+    // Store frames with reception times in the archive: this file, or the user's when empty.
+    std::optional<std::string> archive;
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;
     bool help = false;

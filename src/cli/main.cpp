@@ -29,6 +29,11 @@
 #ifdef SELVANO_WITH_SHARING
 #include "cli/frame_sharing.h"
 #endif
+#ifdef SELVANO_WITH_ARCHIVE
+#include "archive/archive_file.h"
+#include "cli/archive_commands.h"
+#include "cli/frame_archiving.h"
+#endif
 
 namespace {
 
@@ -57,7 +62,13 @@ int main(int argc, char** argv) {
 
     UseBinaryStandardStreams();
     UseUtf8Console();
-    const auto parsed = ParseArguments(Utf8Arguments(argc, argv));
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+#ifdef SELVANO_WITH_ARCHIVE
+    if (IsArchiveCommand(arguments)) {
+        return RunArchiveCommand(arguments);
+    }
+#endif
+    const auto parsed = ParseArguments(arguments);
     if (!parsed) {
         Complain(parsed.error());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);
@@ -95,7 +106,7 @@ int main(int argc, char** argv) {
     if (!options.heard) {
         writer->Begin(out.Text());
     }
-    // The decoder writes through sharing when --share asks for it.
+    // The decoder writes through sharing and archiving when they are asked for.
     FrameWriter* sink = writer.get();
 #ifdef SELVANO_WITH_SHARING
     std::optional<FrameSharing> sharing;
@@ -119,9 +130,44 @@ int main(int argc, char** argv) {
         return 2;
     }
 #endif
+#ifdef SELVANO_WITH_ARCHIVE
+    std::unique_ptr<FrameStore> archive;
+    std::optional<FrameArchiving> archiving;
+    std::unique_ptr<FrameWriter> archivingWriter;
+    if (options.archive) {
+        const auto place = ArchivePlaceFor(*options.archive);
+        auto store = place ? OpenArchive(place->file)
+                           : Expected<std::unique_ptr<FrameStore>, std::string>(
+                                 Unexpected<std::string>(place.error()));
+        if (!store) {
+            Complain(store.error());
+            return 2;
+        }
+        archive = std::move(*store);
+        archiving.emplace(*archive, place->callSign, !options.follow.empty(), Complain);
+        archivingWriter = archiving->Wrap(*sink);
+        sink = archivingWriter.get();
+    }
+#else
+    if (options.archive) {
+        Complain("this build of selvano-cli cannot archive frames (it was built without SQLite)");
+        return 2;
+    }
+#endif
     LogDecoder decoder(*sink, out);
-    // Says how sharing went, after the frames; a frame that could not be queued fails the run.
-    const auto finishSharing = [&](int status) {
+    // Says how archiving and sharing went, after the frames; a frame that could not be
+    // stored or queued fails the run.
+    const auto finish = [&](int status) {
+#ifdef SELVANO_WITH_ARCHIVE
+        if (archiving) {
+            out.Flush();
+            std::string summary;
+            if (!archiving->Finish(summary)) {
+                status = 1;
+            }
+            Complain(summary);
+        }
+#endif
 #ifdef SELVANO_WITH_SHARING
         if (sharing) {
             out.Flush();
@@ -147,7 +193,7 @@ int main(int argc, char** argv) {
             wait = [&] {
                 sharing->QueuePending();
                 if (interrupted != 0) {
-                    std::exit(finishSharing(130));
+                    std::exit(finish(130));
                 }
                 std::this_thread::sleep_for(std::chrono::milliseconds(250));
             };
@@ -161,7 +207,7 @@ int main(int argc, char** argv) {
             FollowLog(options.follow, decoder, out, wait, error, tell);
         }
         Complain("stopped following '" + options.follow + "': " + error);
-        return finishSharing(1);
+        return finish(1);
     }
 
     ChunkedDecoder textDecoder([&] { return MakeFrameWriter(options.format, options.inputs); });
@@ -243,7 +289,7 @@ int main(int argc, char** argv) {
     errno = 0;
     if (!out.Flush() || (outputFile && !outputFile->Close())) {
         Complain(CannotWriteOutput(errno));
-        return 1;
+        return finish(1);
     }
-    return finishSharing(status);
+    return finish(status);
 }

@@ -1,0 +1,22 @@
+// Where the station's archive lives and what opens it.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "archive/frame_store.h"
+#include "common/expected.h"
+
+namespace selvano {
+
+// The archive in the user's data folder (settings/user_folders.h), beside the sharing
+// queue, where the window and selvano-cli both find it.
+std::filesystem::path ArchiveFile(const std::filesystem::path& dataFolder);
+
+// The archive at path, made (with its folder) when missing; or why it cannot be used, in
+// words: a file of a newer program, a damaged file or another program's database is never
+// changed.
+Expected<std::unique_ptr<FrameStore>, std::string> OpenArchive(const std::filesystem::path& path);
+
+}  // namespace selvano

@@ -1,0 +1,69 @@
+// Where archived frames are kept. SqliteFrameStore is the one on the station's disk; a
+// store on a server takes the same calls.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/archived_frame.h"
+#include "common/expected.h"
+
+namespace selvano {
+
+// What storing a batch of frames came to.
+struct StoreCount {
+    std::uint64_t added = 0;       // frames new to the archive
+    std::uint64_t alreadyHad = 0;  // frames the archive held already (another source's copy)
+};
+
+// Which frames to read; every bound is optional.
+struct FrameQuery {
+    std::optional<ReceptionTime> since;  // received at or after
+    std::optional<ReceptionTime> until;  // received at or before
+    std::optional<std::string> station;  // heard by this station only
+};
+
+// One frame as it is read back, valid during the visit only.
+struct StoredFrameView {
+    std::int64_t receivedMs;  // milliseconds since 1970 UTC
+    std::string_view line;
+    std::string_view station;
+    bool ownStation;
+    std::optional<float> lowestConfidence;
+    std::uint32_t sources;  // how many sources received it
+};
+
+// The same frame line from the same station within this time of another is the same
+// frame, received by more than one source (the live listening and the recording of one
+// pass, a log read twice). A beacon's frames carry the on-board time, so two frames
+// truly sent apart never share a line within it.
+inline constexpr std::int64_t kSameFrameWithinMs = 5000;
+
+class FrameStore {
+  public:
+    virtual ~FrameStore() = default;
+
+    // Stores the frames, all or none: a frame the store already holds (kSameFrameWithinMs)
+    // gains the source instead. On failure nothing of the batch is stored and the error
+    // says why in words.
+    virtual Expected<StoreCount, std::string> Store(std::span<const ArchivedFrame> frames) = 0;
+
+    // Hands the frames of the query to visit in order of reception time.
+    virtual Expected<void, std::string> Read(
+        const FrameQuery& query, const std::function<void(const StoredFrameView&)>& visit) = 0;
+
+    // The sources that received the frame of a station at that time, for showing one frame.
+    virtual Expected<std::vector<FrameSource>, std::string> SourcesOf(std::string_view station,
+                                                                      std::int64_t receivedMs,
+                                                                      std::string_view line) = 0;
+
+    // How many frames the store holds.
+    virtual Expected<std::uint64_t, std::string> FrameCount() = 0;
+};
+
+}  // namespace selvano

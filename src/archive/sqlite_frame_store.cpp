@@ -1,0 +1,557 @@
+#include "archive/sqlite_frame_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <system_error>
+
+#include "archive/archive_schema.h"
+
+namespace selvano {
+
+namespace {
+
+// Long enough for the other program's longest write (an import of a large export in
+// batches), short enough that a program stuck holding the file is reported.
+constexpr int kBusyTimeoutMs = 10000;
+
+std::string Quoted(const std::string& name) {
+    return "'" + name + "'";
+}
+
+// What a failed call of SQLite means for the operator, naming the file.
+std::string FailureText(const SqliteFailure& failure, const std::string& name,
+                        std::string_view doing) {
+    const int code = failure.code & 0xff;
+    const int error = failure.systemError;
+    const std::string what = std::string(doing) + " the archive " + Quoted(name);
+    if (code == SQLITE_FULL || error == ENOSPC || error == EFBIG) {
+        return "cannot write the archive " + Quoted(name) +
+               ": the disk is full (or the file has reached its size limit)";
+    }
+    if (code == SQLITE_READONLY || code == SQLITE_PERM || error == EROFS || error == EACCES) {
+        return "cannot write the archive " + Quoted(name) + ": the file or its folder is read-only";
+    }
+    if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+        return "cannot " + what + ": another program has held it for more than " +
+               std::to_string(kBusyTimeoutMs / 1000) + " seconds";
+    }
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) {
+        return "the archive " + Quoted(name) +
+               " is damaged or not an archive, and is left as it is: move it aside to start "
+               "a new one (" +
+               failure.message + ")";
+    }
+    std::string text = "cannot " + what + ": " + failure.message;
+    if (error != 0) {
+        text += " (" + std::error_code(error, std::generic_category()).message() + ")";
+    }
+    return text;
+}
+
+}  // namespace
+
+// A prepared statement, reset after each use.
+class SqliteFrameStore::Statement {
+  public:
+    Statement(sqlite3_stmt* statement) : statement_(statement) {}
+    ~Statement() { sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    sqlite3_stmt* Get() { return statement_; }
+    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(statement_, index, value); }
+    void Bind(int index, std::string_view text) {
+        sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                          SQLITE_STATIC);
+    }
+    void BindNull(int index) { sqlite3_bind_null(statement_, index); }
+    int Step() { return sqlite3_step(statement_); }
+    void Reset() {
+        sqlite3_reset(statement_);
+        sqlite3_clear_bindings(statement_);
+    }
+
+  private:
+    sqlite3_stmt* statement_;
+};
+
+namespace {
+
+// Runs SQL without results.
+int Execute(sqlite3* db, const char* sql) {
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+// An integer the SQL gives, such as a PRAGMA's.
+std::optional<std::int64_t> IntegerOf(sqlite3* db, const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> value;
+    if (sqlite3_step(statement) == SQLITE_ROW) {
+        value = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
+
+std::string_view TextOf(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text == nullptr
+               ? std::string_view()
+               : std::string_view(
+                     text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+}  // namespace
+
+SqliteFrameStore::SqliteFrameStore(sqlite3* db, std::string name)
+    : db_(db), name_(std::move(name)) {}
+
+SqliteFrameStore::~SqliteFrameStore() {
+    findFrame_.reset();
+    insertFrame_.reset();
+    addSource_.reset();
+    countSource_.reset();
+    findStation_.reset();
+    insertStation_.reset();
+    findSource_.reset();
+    insertSource_.reset();
+    sqlite3_close(db_);
+}
+
+SqliteFailure SqliteFrameStore::FailureNow() const {
+    return SqliteFailure{sqlite3_extended_errcode(db_), sqlite3_system_errno(db_),
+                         sqlite3_errmsg(db_)};
+}
+
+bool SqliteFrameStore::Commit() {
+    errno = 0;
+    if (Execute(db_, "COMMIT") == SQLITE_OK) {
+        return true;
+    }
+    Remember(errno);
+    return false;
+}
+
+void SqliteFrameStore::Remember(int error) {
+    remembered_ = FailureNow();
+    if (remembered_->systemError == 0) {
+        remembered_->systemError = error;
+    }
+}
+
+int SqliteFrameStore::Step(Statement& statement) {
+    errno = 0;
+    const int step = statement.Step();
+    const int error = errno;
+    if (step != SQLITE_ROW && step != SQLITE_DONE) {
+        // Resetting the statement forgets the operating system's error: it is kept here.
+        Remember(error);
+    }
+    return step;
+}
+
+std::string SqliteFrameStore::Failure(std::string_view doing) {
+    const SqliteFailure failure = remembered_.value_or(FailureNow());
+    remembered_.reset();
+    return FailureText(failure, name_, doing);
+}
+
+Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
+    const std::filesystem::path& path) {
+    const std::string name = path.string();
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        return Unexpected<std::string>("the archive " + Quoted(name) + " is not a file");
+    }
+    if (!std::filesystem::exists(status) && path.has_parent_path()) {
+        std::filesystem::create_directories(path.parent_path(), error);
+        if (error) {
+            return Unexpected<std::string>("cannot make the folder of the archive " + Quoted(name) +
+                                           ": " + error.message());
+        }
+    }
+    sqlite3* db = nullptr;
+    const int opened =
+        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<SqliteFrameStore> store(new SqliteFrameStore(db, name));
+    if (opened != SQLITE_OK) {
+        return Unexpected<std::string>(store->Failure("open"));
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+
+    // Nothing is written before the version is known: a newer program's file, a damaged
+    // file or another program's database is left exactly as it is.
+    const auto version = IntegerOf(db, "PRAGMA user_version");
+    if (!version) {
+        return Unexpected<std::string>(store->Failure("read"));
+    }
+    if (*version > ArchiveSchemaVersion()) {
+        return Unexpected<std::string>("the archive " + Quoted(name) +
+                                       " was written by a newer version of the program "
+                                       "(archive version " +
+                                       std::to_string(*version) + "; this one knows up to " +
+                                       std::to_string(ArchiveSchemaVersion()) +
+                                       "): it is left as it is; use that "
+                                       "version, or name another archive file");
+    }
+    const auto tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master");
+    if (!tables) {
+        return Unexpected<std::string>(store->Failure("read"));
+    }
+    if (*version == 0 && *tables > 0) {
+        return Unexpected<std::string>("the archive " + Quoted(name) +
+                                       " is a database of another program: it is left as it "
+                                       "is; name another archive file");
+    }
+    // A damaged file is found before anything is written to it; SQLite would otherwise
+    // find the damage only where a read or a write happens to touch it.
+    if (*tables > 0) {
+        sqlite3_stmt* check = nullptr;
+        std::string verdict = "ok";
+        if (sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &check, nullptr) != SQLITE_OK) {
+            return Unexpected<std::string>(store->Failure("read"));
+        }
+        const int step = sqlite3_step(check);
+        if (step == SQLITE_ROW) {
+            verdict = std::string(TextOf(check, 0));
+        }
+        const SqliteFailure failure = store->FailureNow();
+        sqlite3_finalize(check);
+        if (step != SQLITE_ROW) {
+            return Unexpected<std::string>(FailureText(failure, name, "read"));
+        }
+        if (verdict != "ok") {
+            return Unexpected<std::string>(
+                FailureText(SqliteFailure{SQLITE_CORRUPT, 0, verdict}, name, "read"));
+        }
+    }
+    if (sqlite3_db_readonly(db, "main") == 0) {
+        // WAL lets the other program read while one writes; NORMAL syncs the log at
+        // checkpoints only: a commit is safe from a killed program at once, and from a
+        // power cut from the next checkpoint on.
+        Execute(db, "PRAGMA journal_mode=WAL");
+        Execute(db, "PRAGMA synchronous=NORMAL");
+    }
+    if (*version < ArchiveSchemaVersion()) {
+        if (auto migrated = store->Migrate(); !migrated) {
+            return Unexpected<std::string>(migrated.error());
+        }
+    }
+    if (auto prepared = store->Prepare(); !prepared) {
+        return Unexpected<std::string>(prepared.error());
+    }
+    return store;
+}
+
+Expected<void, std::string> SqliteFrameStore::Migrate() {
+    if (Execute(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("set up"));
+    }
+    // Another program may have brought the file up to date while this one waited.
+    const auto version = IntegerOf(db_, "PRAGMA user_version");
+    const auto migrations = ArchiveMigrations();
+    bool done = version.has_value();
+    for (auto step = version.value_or(0); done && step < ArchiveSchemaVersion(); ++step) {
+        done = Execute(db_, std::string(migrations[static_cast<std::size_t>(step)]).c_str()) ==
+               SQLITE_OK;
+    }
+    const std::string setVersion = "PRAGMA user_version=" + std::to_string(ArchiveSchemaVersion());
+    if (!done || Execute(db_, setVersion.c_str()) != SQLITE_OK ||
+        Execute(db_, "COMMIT") != SQLITE_OK) {
+        const std::string failure = Failure("set up");
+        Execute(db_, "ROLLBACK");
+        return Unexpected<std::string>(failure);
+    }
+    return {};
+}
+
+Expected<void, std::string> SqliteFrameStore::Prepare() {
+    const auto prepare = [&](std::unique_ptr<Statement>& slot, const char* sql) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(db_, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) !=
+            SQLITE_OK) {
+            return false;
+        }
+        slot = std::make_unique<Statement>(statement);
+        return true;
+    };
+    const bool prepared =
+        prepare(findFrame_,
+                "SELECT source_id FROM frame WHERE received_ms BETWEEN ?1 - ?4 AND ?1 + ?4 "
+                "AND station_id = ?2 AND line = ?3 LIMIT 1") &&
+        prepare(insertFrame_,
+                "INSERT INTO frame (received_ms, station_id, line, source_id, confidence_milli) "
+                "VALUES (?1, ?2, ?3, ?4, ?5)") &&
+        prepare(addSource_,
+                "INSERT OR IGNORE INTO frame_source (received_ms, station_id, line, source_id) "
+                "SELECT received_ms, station_id, line, ?4 FROM frame WHERE received_ms BETWEEN "
+                "?1 - ?5 AND ?1 + ?5 AND station_id = ?2 AND line = ?3 LIMIT 1") &&
+        prepare(countSource_,
+                "UPDATE frame SET more_sources = more_sources + 1 WHERE received_ms = "
+                "(SELECT received_ms FROM frame WHERE received_ms BETWEEN ?1 - ?4 AND ?1 + ?4 "
+                "AND station_id = ?2 AND line = ?3 LIMIT 1) AND station_id = ?2 AND line = ?3") &&
+        prepare(findStation_, "SELECT id FROM station WHERE call_sign = ?1 AND own = ?2") &&
+        prepare(insertStation_, "INSERT INTO station (call_sign, own) VALUES (?1, ?2)") &&
+        prepare(findSource_, "SELECT id FROM source WHERE kind = ?1 AND name = ?2") &&
+        prepare(insertSource_, "INSERT INTO source (kind, name) VALUES (?1, ?2)");
+    if (!prepared) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    return {};
+}
+
+Expected<std::int64_t, std::string> SqliteFrameStore::StationId(std::string_view callSign,
+                                                                bool own) {
+    findStation_->Bind(1, callSign);
+    findStation_->Bind(2, std::int64_t{own});
+    const int found = Step(*findStation_);
+    const std::int64_t id = sqlite3_column_int64(findStation_->Get(), 0);
+    findStation_->Reset();
+    if (found == SQLITE_ROW) {
+        return id;
+    }
+    insertStation_->Bind(1, callSign);
+    insertStation_->Bind(2, std::int64_t{own});
+    const int inserted = Step(*insertStation_);
+    insertStation_->Reset();
+    if (inserted != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+Expected<std::int64_t, std::string> SqliteFrameStore::SourceId(const FrameSource& source) {
+    const std::string_view kind = SourceKindName(source.kind);
+    findSource_->Bind(1, kind);
+    findSource_->Bind(2, source.name);
+    const int found = Step(*findSource_);
+    const std::int64_t id = sqlite3_column_int64(findSource_->Get(), 0);
+    findSource_->Reset();
+    if (found == SQLITE_ROW) {
+        return id;
+    }
+    insertSource_->Bind(1, kind);
+    insertSource_->Bind(2, source.name);
+    const int inserted = Step(*insertSource_);
+    insertSource_->Reset();
+    if (inserted != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    return sqlite3_last_insert_rowid(db_);
+}
+
+Expected<StoreCount, std::string> SqliteFrameStore::Store(std::span<const ArchivedFrame> frames) {
+    if (frames.empty()) {
+        return StoreCount{};
+    }
+    // The write lock is taken at once: a transaction that only later finds it needs to
+    // write could not wait for the other program's.
+    if (Execute(db_, "BEGIN IMMEDIATE") != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    auto stored = StoreInTransaction(frames);
+    if (stored && Commit()) {
+        return stored;
+    }
+    const std::string failure = stored ? Failure("write") : stored.error();
+    Execute(db_, "ROLLBACK");
+    return Unexpected<std::string>(failure);
+}
+
+Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
+    std::span<const ArchivedFrame> frames) {
+    // Stations and sources are few: each is looked up once per batch.
+    std::map<std::pair<std::string_view, bool>, std::int64_t> stations;
+    std::map<std::pair<FrameSourceKind, std::string_view>, std::int64_t> sources;
+    StoreCount count;
+    for (const ArchivedFrame& frame : frames) {
+        auto station = stations.find({frame.station, frame.ownStation});
+        if (station == stations.end()) {
+            const auto id = StationId(frame.station, frame.ownStation);
+            if (!id) {
+                return Unexpected<std::string>(id.error());
+            }
+            station =
+                stations.emplace(std::pair{std::string_view(frame.station), frame.ownStation}, *id)
+                    .first;
+        }
+        auto source = sources.find({frame.source.kind, frame.source.name});
+        if (source == sources.end()) {
+            const auto id = SourceId(frame.source);
+            if (!id) {
+                return Unexpected<std::string>(id.error());
+            }
+            source =
+                sources
+                    .emplace(std::pair{frame.source.kind, std::string_view(frame.source.name)}, *id)
+                    .first;
+        }
+        const std::int64_t ms = frame.receivedUtc.time_since_epoch().count();
+        findFrame_->Bind(1, ms);
+        findFrame_->Bind(2, station->second);
+        findFrame_->Bind(3, frame.line);
+        findFrame_->Bind(4, kSameFrameWithinMs);
+        const int found = Step(*findFrame_);
+        const std::int64_t firstSource = sqlite3_column_int64(findFrame_->Get(), 0);
+        findFrame_->Reset();
+        if (found == SQLITE_ROW) {
+            ++count.alreadyHad;
+            if (firstSource == source->second) {
+                continue;
+            }
+            addSource_->Bind(1, ms);
+            addSource_->Bind(2, station->second);
+            addSource_->Bind(3, frame.line);
+            addSource_->Bind(4, source->second);
+            addSource_->Bind(5, kSameFrameWithinMs);
+            const int added = Step(*addSource_);
+            addSource_->Reset();
+            if (added != SQLITE_DONE) {
+                return Unexpected<std::string>(Failure("write"));
+            }
+            if (sqlite3_changes(db_) > 0) {
+                countSource_->Bind(1, ms);
+                countSource_->Bind(2, station->second);
+                countSource_->Bind(3, frame.line);
+                countSource_->Bind(4, kSameFrameWithinMs);
+                const int counted = Step(*countSource_);
+                countSource_->Reset();
+                if (counted != SQLITE_DONE) {
+                    return Unexpected<std::string>(Failure("write"));
+                }
+            }
+            continue;
+        }
+        if (found != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("read"));
+        }
+        insertFrame_->Bind(1, ms);
+        insertFrame_->Bind(2, station->second);
+        insertFrame_->Bind(3, frame.line);
+        insertFrame_->Bind(4, source->second);
+        if (frame.lowestConfidence) {
+            insertFrame_->Bind(5, static_cast<std::int64_t>(std::lround(
+                                      std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000)));
+        }
+        const int inserted = Step(*insertFrame_);
+        insertFrame_->Reset();
+        if (inserted != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("write"));
+        }
+        ++count.added;
+    }
+    return count;
+}
+
+Expected<void, std::string> SqliteFrameStore::Read(
+    const FrameQuery& query, const std::function<void(const StoredFrameView&)>& visit) {
+    struct Station {
+        std::string callSign;
+        bool own;
+    };
+    std::map<std::int64_t, Station> stations;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id, call_sign, own FROM station", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
+        stations[sqlite3_column_int64(statement, 0)] =
+            Station{std::string(TextOf(statement, 1)), sqlite3_column_int(statement, 2) != 0};
+    }
+    sqlite3_finalize(statement);
+    if (step != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    std::string sql =
+        "SELECT received_ms, station_id, line, confidence_milli, more_sources FROM frame "
+        "WHERE received_ms BETWEEN ?1 AND ?2";
+    if (query.station) {
+        sql += " AND station_id IN (SELECT id FROM station WHERE call_sign = ?3)";
+    }
+    sql += " ORDER BY received_ms";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    Statement frames(statement);
+    frames.Bind(1, query.since ? query.since->time_since_epoch().count()
+                               : std::numeric_limits<std::int64_t>::min());
+    frames.Bind(2, query.until ? query.until->time_since_epoch().count()
+                               : std::numeric_limits<std::int64_t>::max());
+    if (query.station) {
+        frames.Bind(3, *query.station);
+    }
+    const Station unknown{"", false};
+    std::int64_t lastStationId = -1;
+    const Station* station = &unknown;
+    while ((step = Step(frames)) == SQLITE_ROW) {
+        const std::int64_t stationId = sqlite3_column_int64(statement, 1);
+        if (stationId != lastStationId) {
+            const auto found = stations.find(stationId);
+            station = found == stations.end() ? &unknown : &found->second;
+            lastStationId = stationId;
+        }
+        std::optional<float> confidence;
+        if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
+            confidence = static_cast<float>(sqlite3_column_int(statement, 3)) / 1000.0F;
+        }
+        visit(StoredFrameView{sqlite3_column_int64(statement, 0), TextOf(statement, 2),
+                              station->callSign, station->own, confidence,
+                              static_cast<std::uint32_t>(sqlite3_column_int(statement, 4)) + 1});
+    }
+    if (step != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    return {};
+}
+
+Expected<std::vector<FrameSource>, std::string> SqliteFrameStore::SourcesOf(
+    std::string_view station, std::int64_t receivedMs, std::string_view line) {
+    sqlite3_stmt* statement = nullptr;
+    const char* sql =
+        "SELECT s.kind, s.name FROM frame f JOIN station t ON t.id = f.station_id "
+        "JOIN source s ON s.id = f.source_id "
+        "WHERE f.received_ms = ?1 AND t.call_sign = ?2 AND f.line = ?3 "
+        "UNION ALL SELECT s.kind, s.name FROM frame_source f JOIN station t ON t.id = "
+        "f.station_id JOIN source s ON s.id = f.source_id "
+        "WHERE f.received_ms = ?1 AND t.call_sign = ?2 AND f.line = ?3";
+    if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    Statement sources(statement);
+    sources.Bind(1, receivedMs);
+    sources.Bind(2, station);
+    sources.Bind(3, line);
+    std::vector<FrameSource> found;
+    int step = SQLITE_ROW;
+    while ((step = Step(sources)) == SQLITE_ROW) {
+        if (const auto kind = SourceKindNamed(TextOf(statement, 0))) {
+            found.push_back(FrameSource{*kind, std::string(TextOf(statement, 1))});
+        }
+    }
+    if (step != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    return found;
+}
+
+Expected<std::uint64_t, std::string> SqliteFrameStore::FrameCount() {
+    const auto count = IntegerOf(db_, "SELECT count(*) FROM frame");
+    if (!count) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    return static_cast<std::uint64_t>(*count);
+}
+
+}  // namespace selvano
