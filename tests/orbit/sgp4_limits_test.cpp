@@ -29,8 +29,6 @@ TEST(Sgp4Limits, RefusesElementsThatAreNoOrbit) {
         {"infinite inclination",
          [](TwoLineElements& s) { s.inclinationDeg = std::numeric_limits<double>::infinity(); }},
         {"nan epoch", [](TwoLineElements& s) { s.epochJulianDate = nan; }},
-        // Perigee far inside the earth: decayed before its own epoch.
-        {"decayed", [](TwoLineElements& s) { s.eccentricity = 0.9; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -49,6 +47,21 @@ TEST(Sgp4Limits, RefusesTimesItCannotReach) {
                                  std::numeric_limits<double>::infinity(), 2e8, -2e8}) {
         EXPECT_FALSE(model->Propagate(minutes)) << minutes;
     }
+}
+
+TEST(Sgp4Limits, AnOrbitThroughTheEarthFailsWithinOneRevolution) {
+    // The published model starts such an orbit (it may be seen before it comes down)...
+    TwoLineElements set = Iss();
+    set.eccentricity = 0.9;
+    const auto model = Sgp4::Create(set);
+    ASSERT_TRUE(model) << model.error();
+    // ...and says it has decayed once it reaches the ground.
+    bool decayed = false;
+    for (double minutes = 0; minutes < 100 && !decayed; minutes += 1) {
+        const auto state = model->Propagate(minutes);
+        decayed = !state && state.error().find("decayed") != std::string::npos;
+    }
+    EXPECT_TRUE(decayed);
 }
 
 TEST(Sgp4Limits, HeavyDragDecaysWithinDaysAndSaysSo) {
