@@ -294,6 +294,8 @@ Expected<TwoLineElements, std::string> ParseTwoLineElements(std::string_view lin
     const double daysFromUnixEpoch =
         static_cast<double>(DaysFromUnixEpochToYear(set.epochYear)) + (set.epochDay - 1);
     set.epochJulianDate = 2440587.5 + daysFromUnixEpoch;
+    set.epochUnixSeconds = static_cast<double>(DaysFromUnixEpochToYear(set.epochYear)) * 86400.0 +
+                           (set.epochDay - 1) * 86400.0;
     return set;
 }
 

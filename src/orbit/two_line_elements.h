@@ -19,9 +19,10 @@ struct TwoLineElements {
     int epochYear = 0;    // four digits
     double epochDay = 0;  // day of the year and its fraction, 1.0 at the year's first midnight
     double epochJulianDate = 0;
-    double meanMotionDot = 0;   // first derivative of the mean motion / 2, rev/day^2
-    double meanMotionDdot = 0;  // second derivative / 6, rev/day^3
-    double bstar = 0;           // drag term, 1/earth radii
+    double epochUnixSeconds = 0;  // the same instant in seconds since 1970, kept exact
+    double meanMotionDot = 0;     // first derivative of the mean motion / 2, rev/day^2
+    double meanMotionDdot = 0;    // second derivative / 6, rev/day^3
+    double bstar = 0;             // drag term, 1/earth radii
     int elementNumber = 0;
     double inclinationDeg = 0;
     double raanDeg = 0;  // right ascension of the ascending node
