@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <chrono>
+#include <span>
 #include <thread>
 
 #include "audio/audio_signature.h"
@@ -17,7 +18,9 @@
 #include "cli/console.h"
 #include "cli/log_follow.h"
 #include "cli/output_error.h"
+#include "cli/passes_command.h"
 #include "cli/stream_decode.h"
+#include "settings/user_folders.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
@@ -37,6 +40,23 @@ std::string CannotRead(const std::string& name, int error) {
     return "cannot read '" + name + "': " + std::strerror(error);
 }
 
+// "selvano-cli passes ...": the satellite's passes over the station. The arguments are
+// those after the program's name, "passes" first.
+int RunPasses(const std::vector<std::string>& arguments) {
+    using namespace selvano;
+    const auto now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
+    const auto result =
+        cli::RunPassesCommand(std::span(arguments).subspan(1), {UserSettingsFile(), now.count()});
+    std::fputs(result.messages.c_str(), stderr);
+    errno = 0;
+    if (std::fputs(result.output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        Complain(cli::CannotWriteOutput(errno));
+        return 1;
+    }
+    return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,7 +64,11 @@ int main(int argc, char** argv) {
     using namespace selvano::cli;
 
     UseBinaryStandardStreams();
-    const auto parsed = ParseArguments(Utf8Arguments(argc, argv));
+    const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (!arguments.empty() && arguments.front() == "passes") {
+        return RunPasses(arguments);
+    }
+    const auto parsed = ParseArguments(arguments);
     if (!parsed) {
         Complain(parsed.error());
         std::fprintf(stderr, "Try '%s --help' for more information.\n", kProgram);

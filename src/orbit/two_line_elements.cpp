@@ -323,7 +323,8 @@ Expected<std::vector<TwoLineElements>, std::string> ParseTleText(std::string_vie
             }
             auto set = ParseTwoLineElements(pendingLine1, line, options);
             if (!set) {
-                return at(pendingNumber, set.error());
+                return Failure("the set on lines " + std::to_string(pendingNumber) + "-" +
+                               std::to_string(lineNumber) + ": " + set.error());
             }
             set->name = std::move(name);
             name.clear();

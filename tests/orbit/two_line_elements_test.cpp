@@ -119,7 +119,8 @@ TEST(TleText, NamesTheLineOfAProblem) {
         {"NAME\n" + kLine1 + "\n", "line 2: the text ends after line 1"},
         {kLine1 + "\nNAME\n" + kLine2, "line 2: a line starting with '2 '"},
         {kLine2 + "\n", "line 1: line 2 of a set without its line 1"},
-        {"\n" + kLine1.substr(0, 68) + "9\n" + kLine2, "line 2: line 1: the checksum"},
+        {"\n" + kLine1.substr(0, 68) + "9\n" + kLine2,
+         "the set on lines 2-3: line 1: the checksum"},
     };
     for (const auto& c : cases) {
         const auto sets = ParseTleText(c.text);
