@@ -3,8 +3,9 @@
 # is missing; otherwise it prints the one command to run and fails.
 #   tools/setup.sh            packages for building, testing and running
 #   tools/setup.sh fuzz       also the clang fuzzing runtime
-#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, and
-#                             multimon-ng, the peer in the receiver's quality benchmark
+#   tools/setup.sh bench      also hyperfine, for timing the command-line decoder,
+#                             multimon-ng, the peer in the receiver's quality benchmark, and
+#                             python3-sgp4, the reference the orbit propagator is compared with
 #   tools/setup.sh windows    also MinGW-w64, Wine and GoogleTest's sources, for check-windows
 set -eu
 
@@ -15,7 +16,7 @@ appstream desktop-file-utils man-db dpkg-dev"
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;
-        bench) packages="$packages hyperfine multimon-ng" ;;
+        bench) packages="$packages hyperfine multimon-ng python3-sgp4" ;;
         windows) packages="$packages g++-mingw-w64-x86-64 wine64 wine googletest" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;
     esac
