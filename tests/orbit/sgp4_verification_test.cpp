@@ -75,8 +75,8 @@ std::vector<VerificationCase> LoadCases() {
     return cases;
 }
 
-// The reference output is printed to 0.01 mm and 1 mm/s: a millimetre and two millimetres a
-// second leave room only for rounding.
+// The reference output is printed to 0.01 mm and 1 micrometre a second: a millimetre and two
+// micrometres a second leave room for little more than rounding.
 constexpr double kPositionToleranceKm = 1e-6;
 constexpr double kVelocityToleranceKmPerS = 2e-9;
 
