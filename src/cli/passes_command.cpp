@@ -1,5 +1,6 @@
 #include "cli/passes_command.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -40,6 +41,9 @@ namespace {
 constexpr std::uintmax_t kTleFileLimit = 16 * 1024 * 1024;
 // Elements older than this give passes minutes off; the operator is told to renew them.
 constexpr double kStaleDays = 14;
+// A year from their epoch elements tell nothing useful about where a satellite is, and
+// the resonance integration of a deep-space orbit grows slow with the distance.
+constexpr double kUselessDays = 366;
 
 struct PassesOptions {
     double days = 2;
@@ -266,7 +270,16 @@ PassesResult RunPassesCommand(std::span<const std::string> arguments,
     }
 
     const double from = options.fromUnixSeconds.value_or(environment.nowUnixSeconds);
-    const double ageDays = std::fabs(from - set->epochUnixSeconds) / 86400.0;
+    const double ageDays =
+        std::max(std::fabs(from - set->epochUnixSeconds),
+                 std::fabs(from + options.days * 86400.0 - set->epochUnixSeconds)) /
+        86400.0;
+    if (ageDays > kUselessDays) {
+        return fail(1, "passes: the element set of catalogue number " +
+                           std::to_string(set->catalogNumber) + " is " +
+                           std::to_string(static_cast<long>(ageDays)) +
+                           " days from its epoch, too far for any prediction: fetch a fresh one");
+    }
     if (ageDays > kStaleDays) {
         result.messages += "selvano-cli: note: the element set is " +
                            std::to_string(static_cast<long>(ageDays)) +

@@ -146,14 +146,21 @@ TEST(PassesCommand, SaysWhenTheElementsAreOld) {
     ScratchFolder folder;
     const auto tle = folder.Write("iss.tle", kIss);
     const auto settings = folder.Write("conf.ini", kStation);
-    // 30 days after the epoch.
+    // 30 days after the epoch at the span's end.
     const auto result = RunPassesCommand(
         std::vector<std::string>{"--tle", tle, "--from", "2008-10-20T12:00:00Z", "--days", "0.2"},
         {settings, 0});
     EXPECT_EQ(result.status, 0);
-    EXPECT_NE(result.messages.find("note: the element set is 29 days from its epoch"),
+    EXPECT_NE(result.messages.find("note: the element set is 30 days from its epoch"),
               std::string::npos)
         << result.messages;
+    // A year on they are of no use.
+    const auto late = RunPassesCommand(
+        std::vector<std::string>{"--tle", tle, "--from", "2009-10-01T00:00:00Z"}, {settings, 0});
+    EXPECT_EQ(late.status, 1);
+    EXPECT_NE(late.messages.find("is 377 days from its epoch, too far"), std::string::npos)
+        << late.messages;
+    EXPECT_EQ(late.output, "");
 }
 
 TEST(PassesCommand, HelpNamesEveryOption) {
