@@ -111,13 +111,13 @@ std::string Table(std::span<const orbit::Pass> passes) {
         const orbit::Pass& p = passes[i];
         char row[256];
         // A start or end at the edge of the span is no crossing: marked with "<" or ">".
-        std::snprintf(row, sizeof row, "%4zu  %s%c %6.1f  %s  %6.1f  %6.1f  %s%c %6.1f  %8s\n",
-                      i + 1, TableTime(p.start.unixSeconds).c_str(),
-                      p.underWayAtSpanStart ? '<' : ' ', p.start.azimuthDeg,
-                      TableTime(p.highest.unixSeconds).c_str(), p.highest.elevationDeg,
-                      p.highest.azimuthDeg, TableTime(p.end.unixSeconds).c_str(),
-                      p.underWayAtSpanEnd ? '>' : ' ', p.end.azimuthDeg,
-                      Duration(p.end.unixSeconds - p.start.unixSeconds).c_str());
+        std::snprintf(row, sizeof row, "%4llu  %s%c %6.1f  %s  %6.1f  %6.1f  %s%c %6.1f  %8s\n",
+                      static_cast<unsigned long long>(i + 1),
+                      TableTime(p.start.unixSeconds).c_str(), p.underWayAtSpanStart ? '<' : ' ',
+                      p.start.azimuthDeg, TableTime(p.highest.unixSeconds).c_str(),
+                      p.highest.elevationDeg, p.highest.azimuthDeg,
+                      TableTime(p.end.unixSeconds).c_str(), p.underWayAtSpanEnd ? '>' : ' ',
+                      p.end.azimuthDeg, Duration(p.end.unixSeconds - p.start.unixSeconds).c_str());
         text += row;
     }
     return text;

@@ -86,7 +86,6 @@ Expected<Sgp4, std::string> Sgp4::Create(const TwoLineElements& set) {
     const double j4 = g.j4;
     const double j3oj2 = g.j3 / g.j2;
 
-    model.epochJulianDate_ = set.epochJulianDate;
     model.epochDays1950_ = set.epochJulianDate - kJulianDate1950;
     model.bstar_ = set.bstar;
     model.ecco_ = set.eccentricity;

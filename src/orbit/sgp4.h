@@ -40,10 +40,8 @@ class Sgp4 {
     // words when the satellite has decayed or the model breaks down for that time.
     Expected<StateVector, std::string> Propagate(double minutesSinceEpoch) const;
 
+    // Periods of 225 minutes and more: the moon's and the sun's terms are applied.
     bool IsDeepSpace() const { return deepSpace_; }
-    double EpochJulianDate() const { return epochJulianDate_; }
-    // The mean motion the model uses, in radians a minute.
-    double MeanMotion() const { return noUnkozai_; }
 
     // Propagation is bounded to this many minutes either side of the epoch (about 190
     // years), so that the resonance integration, which steps half a day at a time, always
@@ -58,7 +56,6 @@ class Sgp4 {
                             double& nodem, double& nm) const;
 
     GravityModel gravity_{};
-    double epochJulianDate_ = 0;
     double epochDays1950_ = 0;
     bool deepSpace_ = false;
     bool simplified_ = false;
