@@ -31,6 +31,9 @@ for pair in csv:8 json:12 table:20; do
                          ratio <= target ? "holds" : "MISSED" }' "$times"
 done
 
+echo "== sgp4_reference_compare: our orbit propagator beside Debian's python3-sgp4 over a week"
+"$bin/sgp4_reference_compare"
+
 echo "== receiver_quality: frames decoded exactly against SNR, beside multimon-ng"
 if [ "${RECEIVER_BENCH:-full}" = quick ]; then
     "$bin/receiver_quality" --quick

@@ -4,8 +4,9 @@
 #   tools/setup.sh            packages for building, testing and running
 #   tools/setup.sh fuzz       also the clang fuzzing runtime
 #   tools/setup.sh bench      also hyperfine, for timing the command-line decoder, sqlite3
-#                             (the floor of the archive benchmark), and
-#                             multimon-ng, the peer in the receiver's quality benchmark
+#                             (the floor of the archive benchmark), multimon-ng, the peer
+#                             in the receiver's quality benchmark, and python3-sgp4, the
+#                             reference the orbit propagator is compared with
 #   tools/setup.sh windows    also MinGW-w64, Wine and GoogleTest's sources, for check-windows
 #   tools/setup.sh deb        also lintian, which checks the Debian package
 set -eu
@@ -18,7 +19,7 @@ appstream desktop-file-utils man-db dpkg-dev"
 for extra in "$@"; do
     case "$extra" in
         fuzz) packages="$packages clang libclang-rt-dev" ;;
-        bench) packages="$packages hyperfine multimon-ng sqlite3" ;;
+        bench) packages="$packages hyperfine multimon-ng sqlite3 python3-sgp4" ;;
         windows) packages="$packages g++-mingw-w64-x86-64 wine64 wine googletest" ;;
         deb) packages="$packages lintian" ;;
         *) echo "setup: unknown package group '$extra'" >&2; exit 2 ;;

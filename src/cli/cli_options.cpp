@@ -282,6 +282,7 @@ std::string UsageText() {
     text += "       selvano-cli [--format csv|table|json] [--scan]" + share +
             " [--output FILE [--force]]\n"
             "                   --follow FILE\n";
+    text += "       selvano-cli passes ...   (see selvano-cli passes --help)\n";
 #ifdef SELVANO_WITH_ARCHIVE
     text += "       selvano-cli history|import ...   (see selvano-cli history --help)\n";
 #endif

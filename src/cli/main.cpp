@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <chrono>
+#include <span>
 #include <thread>
 
 #include "cli/chunked_decode.h"
@@ -21,8 +22,10 @@
 #include "cli/opened_input.h"
 #include "cli/output_error.h"
 #include "cli/output_file.h"
+#include "cli/passes_command.h"
 #include "cli/stream_decode.h"
 #include "cli/unpacked_source.h"
+#include "settings/user_folders.h"
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
@@ -54,6 +57,23 @@ extern "C" void NoteInterrupt(int) {
     interrupted = 1;
 }
 
+// "selvano-cli passes ...": the satellite's passes over the station. The arguments are
+// those after the program's name, "passes" first.
+int RunPasses(const std::vector<std::string>& arguments) {
+    using namespace selvano;
+    const auto now =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch());
+    const auto result =
+        cli::RunPassesCommand(std::span(arguments).subspan(1), {UserSettingsFile(), now.count()});
+    std::fputs(result.messages.c_str(), stderr);
+    errno = 0;
+    if (std::fputs(result.output.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        Complain(cli::CannotWriteOutput(errno));
+        return 1;
+    }
+    return result.status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,6 +83,9 @@ int main(int argc, char** argv) {
     UseBinaryStandardStreams();
     UseUtf8Console();
     const std::vector<std::string> arguments = Utf8Arguments(argc, argv);
+    if (!arguments.empty() && arguments.front() == "passes") {
+        return RunPasses(arguments);
+    }
 #ifdef SELVANO_WITH_ARCHIVE
     if (IsArchiveCommand(arguments)) {
         return RunArchiveCommand(arguments);

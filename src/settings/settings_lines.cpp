@@ -15,6 +15,8 @@ constexpr std::string_view kCallSignKey = "CALLSIGN";
 constexpr std::string_view kLatitudeKey = "LATITUDE";
 constexpr std::string_view kLongitudeKey = "LONGITUDE";
 constexpr std::string_view kNoradIdKey = "NORAD_ID";
+constexpr std::string_view kAltitudeKey = "ALTITUDE";
+constexpr std::string_view kTleFileKey = "TLE_FILE";
 
 std::string_view TrimSpaces(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -56,6 +58,21 @@ std::optional<double> Degrees(std::string_view text, char positive, char negativ
         return std::nullopt;
     }
     return sign * value;
+}
+
+// Metres, with or without an "m" after the number; from the Dead Sea's shore to well above
+// any mountain station.
+std::optional<double> Metres(std::string_view text) {
+    if (!text.empty() && (text.back() == 'm' || text.back() == 'M')) {
+        text = TrimSpaces(text.substr(0, text.size() - 1));
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(value >= -500 && value <= 10000)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 std::optional<long> PositiveNumber(std::string_view text) {
@@ -155,6 +172,14 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
             return SetNoradId{*id};
         }
         return Refused(key, value, "a catalogue number (99123)");
+    }
+    if (key == kAltitudeKey) {
+        if (const auto metres = Metres(value)) {
+            return SetAltitude{*metres};
+        }
+    }
+    if (key == kTleFileKey && !value.empty()) {
+        return SetTleFile{std::string(value)};
     }
     return std::nullopt;
 }

@@ -59,18 +59,29 @@ struct RefusedSetting {
 // The longest call sign the telemetry database stores, in characters.
 inline constexpr std::size_t kCallSignLimit = 45;
 
+// The station's height for pass prediction.
+struct SetAltitude {  // ALTITUDE=120 or 120m (metres above the WGS-84 ellipsoid)
+    double metres = 0;
+    bool operator==(const SetAltitude&) const = default;
+};
+struct SetTleFile {  // TLE_FILE=...: the satellite's two-line element sets
+    std::string path;
+    bool operator==(const SetTleFile&) const = default;
+};
+
 using SettingsEffect =
     std::variant<SetImagePath, SetScreenshotButtonVisible, SetSharing, AddShareUrl, SetCallSign,
-                 SetLatitude, SetLongitude, SetNoradId, RefusedSetting>;
+                 SetLatitude, SetLongitude, SetNoradId, RefusedSetting, SetAltitude, SetTleFile>;
 
 // The effect of one line (given without its line end), or nothing for a comment, a line
 // without "=" or an unknown key. The line is KEY=VALUE split at the first "="; spaces (and
 // only spaces) around key and value are dropped. Keys, and the SCREENSHOT value, are
 // compared in capitals (ASCII letters only); the IMAGE_PATH value keeps the case it was
-// written in, as file names may depend on it. Only a "#" as the very first character
-// makes a comment. A position or a NORAD number that is not a number in range, or a call
-// sign too long or holding control characters, is a RefusedSetting; an empty one has no
-// effect.
+// written in, as file names may depend on it; so does TLE_FILE's. Only a "#" as the very
+// first character makes a comment. A position or a NORAD number that is not a number in
+// range, or a call sign too long or holding control characters, is a RefusedSetting; an
+// empty one has no effect. An altitude that is not a number of metres from -500 to 10000
+// has no effect.
 std::optional<SettingsEffect> SettingsLineEffect(std::string_view line);
 
 // The key of a KEY=VALUE line in capitals, as SettingsLineEffect reads it; nothing for a

@@ -95,6 +95,20 @@ INSTANTIATE_TEST_SUITE_P(
                  RefusedSetting{"CALLSIGN", "CALLSIGN: a call sign holds no control characters"}}));
 
 INSTANTIATE_TEST_SUITE_P(
+    StationKeys, SettingsLine,
+    testing::Values(LineCase{"ALTITUDE=120", SetAltitude{120}},
+                    LineCase{"altitude = 35.5 m", SetAltitude{35.5}},
+                    LineCase{"ALTITUDE=-20M", SetAltitude{-20}},
+                    // not a height a station stands at, or not a number: no effect
+                    LineCase{"ALTITUDE=12000", std::nullopt},
+                    LineCase{"ALTITUDE=nan", std::nullopt}, LineCase{"ALTITUDE=m", std::nullopt},
+                    LineCase{"ALTITUDE=120ft", std::nullopt},
+                    // the path keeps its capitals
+                    LineCase{"TLE_FILE = /home/op/TLE/Selvano.txt",
+                             SetTleFile{"/home/op/TLE/Selvano.txt"}},
+                    LineCase{"TLE_FILE=", std::nullopt}));
+
+INSTANTIATE_TEST_SUITE_P(
     IgnoredLines, SettingsLine,
     testing::Values(LineCase{"", std::nullopt}, LineCase{"#SCREENSHOT=NO", std::nullopt},
                     LineCase{"# IMAGE_PATH=/x/", std::nullopt},

@@ -1,0 +1,303 @@
+#include "cli/passes_command.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+#include "audio/recording_start_time.h"
+#include "cli/pass_writer.h"
+#include "orbit/pass_prediction.h"
+#include "orbit/two_line_elements.h"
+#include "platform/file_io.h"
+#include "settings/settings_file.h"
+#include "settings/station_settings.h"
+
+namespace selvano::cli {
+
+const char* const kPassesUsage =
+    "Usage: selvano-cli passes [--days N] [--tle FILE] [--min-elevation DEG]\n"
+    "                          [--format table|csv|json] [--from T]\n"
+    "Lists the satellite's passes over the station: when each starts, when it is highest\n"
+    "and how high, when it ends, and the azimuth at each.\n"
+    "\n"
+    "      --days N              how far ahead to look, in days (default 2, at most 366)\n"
+    "      --tle FILE            the two-line element sets (default: TLE_FILE in conf.ini)\n"
+    "      --min-elevation DEG   a pass is the time above this elevation (default 0)\n"
+    "  -f, --format FORMAT       table (default), csv or json (one object per line)\n"
+    "      --from T              start at this UTC time, as 2026-11-14T18:37:00Z, not now\n"
+    "  -h, --help                show this help\n"
+    "\n"
+    "The station is LATITUDE, LONGITUDE and ALTITUDE (metres) in your conf.ini. When the\n"
+    "file holds sets of several satellites, NORAD_ID picks one; of several sets of one\n"
+    "satellite the newest is taken.\n";
+
+namespace {
+
+constexpr std::uintmax_t kTleFileLimit = 16 * 1024 * 1024;
+// Elements older than this give passes minutes off; the operator is told to renew them.
+constexpr double kStaleDays = 14;
+// A year from their epoch elements tell nothing useful about where a satellite is, and
+// the resonance integration of a deep-space orbit grows slow with the distance.
+constexpr double kUselessDays = 366;
+
+struct PassesOptions {
+    double days = 2;
+    std::string tleFile;
+    double minElevationDeg = 0;
+    OutputFormat format = OutputFormat::Table;
+    std::optional<double> fromUnixSeconds;
+    bool help = false;
+};
+
+std::optional<double> Number(const std::string& text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+Expected<PassesOptions, std::string> ParseOptions(std::span<const std::string> arguments) {
+    PassesOptions options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        std::string name = arguments[i];
+        std::optional<std::string> value;
+        if (const std::size_t equals = name.find('=');
+            name.starts_with("--") && equals != std::string::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        if (name == "-h" || name == "--help") {
+            options.help = true;
+            continue;
+        }
+        const bool known = name == "--days" || name == "--tle" || name == "--min-elevation" ||
+                           name == "--format" || name == "-f" || name == "--from";
+        if (!known) {
+            return Unexpected<std::string>("passes: unknown argument '" + arguments[i] + "'");
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) {
+                return Unexpected<std::string>("passes: option '" + name + "' needs a value");
+            }
+            value = arguments[++i];
+        }
+        const auto invalid = [&](const std::string& want) {
+            return Unexpected<std::string>("passes: " + name + " '" + *value + "': " + want);
+        };
+        if (name == "--days") {
+            const auto days = Number(*value);
+            if (!days || !(*days > 0 && *days <= 366)) {
+                return invalid("give a number of days above 0, at most 366");
+            }
+            options.days = *days;
+        } else if (name == "--tle") {
+            options.tleFile = *value;
+        } else if (name == "--min-elevation") {
+            const auto degrees = Number(*value);
+            if (!degrees || !(*degrees >= -90 && *degrees <= 90)) {
+                return invalid("give degrees from -90 to 90");
+            }
+            options.minElevationDeg = *degrees;
+        } else if (name == "--format" || name == "-f") {
+            if (*value == "table") {
+                options.format = OutputFormat::Table;
+            } else if (*value == "csv") {
+                options.format = OutputFormat::Csv;
+            } else if (*value == "json") {
+                options.format = OutputFormat::Json;
+            } else {
+                return invalid("the formats are table, csv and json");
+            }
+        } else {
+            const auto time = value->size() == 20 && (*value)[10] == 'T' && value->back() == 'Z'
+                                  ? ParseRecordingTime(*value)
+                                  : std::nullopt;
+            if (!time) {
+                return invalid("give a UTC time such as 2026-11-14T18:37:00Z");
+            }
+            options.fromUnixSeconds = static_cast<double>(time->time_since_epoch().count());
+        }
+    }
+    return options;
+}
+
+// The whole of a TLE file; only a regular file (or a link to one) of a sensible size is
+// read, so a pipe or a device never blocks or fills memory.
+Expected<std::string, std::string> ReadTleFile(const std::filesystem::path& path,
+                                               const std::string& name) {
+    std::error_code error;
+    const auto status = std::filesystem::status(path, error);
+    if (error || !std::filesystem::exists(status)) {
+        return Unexpected<std::string>("cannot read the element sets '" + name +
+                                       "': there is no such file");
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return Unexpected<std::string>("cannot read the element sets '" + name +
+                                       "': it is not a regular file");
+    }
+    if (std::filesystem::file_size(path, error) > kTleFileLimit || error) {
+        return Unexpected<std::string>("the element sets '" + name +
+                                       "' are too large for a TLE file (over 16 MiB)");
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.eof() && in.fail()) {
+        return Unexpected<std::string>("cannot read the element sets '" + name + "'");
+    }
+    return text;
+}
+
+// The set to use: the one NORAD_ID names, or the only satellite's; the newest of its sets.
+Expected<orbit::TwoLineElements, std::string> ChooseSet(
+    const std::vector<orbit::TwoLineElements>& sets, std::optional<long> noradId,
+    const std::string& file) {
+    long catalog = noradId.value_or(sets.front().catalogNumber);
+    if (!noradId) {
+        for (const auto& set : sets) {
+            if (set.catalogNumber != catalog) {
+                return Unexpected<std::string>(
+                    "'" + file +
+                    "' holds the element sets of several satellites: set NORAD_ID in conf.ini "
+                    "to the catalogue number of the one to follow");
+            }
+        }
+    }
+    const orbit::TwoLineElements* newest = nullptr;
+    for (const auto& set : sets) {
+        if (set.catalogNumber == catalog &&
+            (!newest || set.epochUnixSeconds > newest->epochUnixSeconds)) {
+            newest = &set;
+        }
+    }
+    if (!newest) {
+        return Unexpected<std::string>("'" + file + "' holds no element set of NORAD_ID " +
+                                       std::to_string(catalog));
+    }
+    return *newest;
+}
+
+std::string Heading(const orbit::TwoLineElements& set, const orbit::GeodeticPosition& station,
+                    const PassesOptions& options) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "Passes of %s%s(catalogue %ld) above %g deg elevation, seen from "
+                  "%.4f%c %.4f%c at %g m:\n",
+                  set.name.c_str(), set.name.empty() ? "" : " ", set.catalogNumber,
+                  options.minElevationDeg, std::fabs(station.latitudeDeg),
+                  station.latitudeDeg < 0 ? 'S' : 'N', std::fabs(station.longitudeDeg),
+                  station.longitudeDeg < 0 ? 'W' : 'E', station.altitudeM);
+    return text;
+}
+
+}  // namespace
+
+PassesResult RunPassesCommand(std::span<const std::string> arguments,
+                              const PassesEnvironment& environment) {
+    PassesResult result;
+    const auto fail = [&](int status, const std::string& message) {
+        result.status = status;
+        result.messages += "selvano-cli: " + message + "\n";
+        return result;
+    };
+    const auto parsed = ParseOptions(arguments);
+    if (!parsed) {
+        return fail(2, parsed.error());
+    }
+    const PassesOptions& options = *parsed;
+    if (options.help) {
+        result.output = kPassesUsage;
+        return result;
+    }
+
+    StationSettings station;
+    std::string settingsName = "your conf.ini";
+    if (environment.settingsFile) {
+        settingsName = environment.settingsFile->string();
+        const SettingsReadResult read = ReadSettings(
+            settingsName, [&](const SettingsEffect& e) { ApplySettingsEffect(e, station); });
+        if (const std::string problem = SettingsProblemText(read, settingsName); !problem.empty()) {
+            return fail(1, "passes: " + problem);
+        }
+    }
+    std::filesystem::path tlePath;
+    if (!options.tleFile.empty()) {
+        tlePath = platform::PathFromUtf8(options.tleFile);
+    } else if (!station.tleFile.empty()) {
+        // A relative TLE_FILE is found beside the conf.ini that names it.
+        tlePath = platform::PathFromUtf8(station.tleFile);
+        if (tlePath.is_relative() && environment.settingsFile) {
+            tlePath = environment.settingsFile->parent_path() / tlePath;
+        }
+    } else {
+        return fail(2,
+                    "passes needs the satellite's two-line element sets: give --tle FILE or "
+                    "set TLE_FILE in " +
+                        settingsName);
+    }
+    if (!station.latitude || !station.longitude) {
+        return fail(2,
+                    "passes needs the station's position: set LATITUDE and LONGITUDE (and "
+                    "ALTITUDE in metres) in " +
+                        settingsName);
+    }
+
+    const std::string tleName = tlePath.string();
+    const auto text = ReadTleFile(tlePath, tleName);
+    if (!text) {
+        return fail(1, text.error());
+    }
+    const auto sets = orbit::ParseTleText(*text);
+    if (!sets) {
+        return fail(1, "'" + tleName + "': " + sets.error());
+    }
+    const auto set = ChooseSet(*sets, station.noradId, tleName);
+    if (!set) {
+        return fail(1, set.error());
+    }
+    const auto model = orbit::Sgp4::Create(*set);
+    if (!model) {
+        return fail(1, "'" + tleName + "': the element set of catalogue number " +
+                           std::to_string(set->catalogNumber) +
+                           " cannot be used: " + model.error());
+    }
+
+    const double from = options.fromUnixSeconds.value_or(environment.nowUnixSeconds);
+    const double ageDays =
+        std::max(std::fabs(from - set->epochUnixSeconds),
+                 std::fabs(from + options.days * 86400.0 - set->epochUnixSeconds)) /
+        86400.0;
+    if (ageDays > kUselessDays) {
+        return fail(1, "passes: the element set of catalogue number " +
+                           std::to_string(set->catalogNumber) + " is " +
+                           std::to_string(static_cast<long>(ageDays)) +
+                           " days from its epoch, too far for any prediction: fetch a fresh one");
+    }
+    if (ageDays > kStaleDays) {
+        result.messages += "selvano-cli: note: the element set is " +
+                           std::to_string(static_cast<long>(ageDays)) +
+                           " days from its epoch: passes may be minutes off; fetch a fresh one\n";
+    }
+    const orbit::GeodeticPosition where{*station.latitude, *station.longitude,
+                                        station.altitudeMetres};
+    const auto passes =
+        orbit::PredictPasses(*model, set->epochUnixSeconds, where,
+                             {from, from + options.days * 86400.0, options.minElevationDeg});
+    if (!passes) {
+        return fail(1, "passes: " + passes.error());
+    }
+    if (options.format == OutputFormat::Table) {
+        result.output = Heading(*set, where, options);
+    }
+    result.output += PassesText(options.format, *passes);
+    return result;
+}
+
+}  // namespace selvano::cli
