@@ -1,6 +1,7 @@
 #include "cli/frame_archiving.h"
 
 #include "archive/archive_file.h"
+#include "records/tapped_frame_writer.h"
 #include "settings/settings_file.h"
 #include "settings/share_settings.h"
 #include "settings/user_folders.h"
@@ -43,35 +44,14 @@ Expected<ArchivePlace, std::string> ArchivePlaceFor(const std::string& fileGiven
     return place;
 }
 
-class FrameArchiving::Writer : public FrameWriter {
-  public:
-    Writer(FrameArchiving& archiving, FrameWriter& inner) : archiving_(archiving), inner_(inner) {}
-    void Begin(std::string& out) override { inner_.Begin(out); }
-    void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
-                    std::uint64_t frame, std::string_view raw) override {
-        inner_.AppendHead(out, file, line, frame, raw);
-    }
-    void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
-                     bool suspect) override {
-        inner_.AppendField(out, field, value, suspect);
-    }
-    void AppendTail(std::string& out, const DecodedFrame& frame) override {
-        inner_.AppendTail(out, frame);
-        archiving_.Add(frame);
-    }
-
-  private:
-    FrameArchiving& archiving_;
-    FrameWriter& inner_;
-};
-
 FrameArchiving::FrameArchiving(FrameStore& store, std::string callSign, bool live, Report report)
     : store_(store), callSign_(std::move(callSign)), live_(live), report_(std::move(report)) {}
 
 FrameArchiving::~FrameArchiving() = default;
 
 std::unique_ptr<FrameWriter> FrameArchiving::Wrap(FrameWriter& inner) {
-    return std::make_unique<Writer>(*this, inner);
+    return std::make_unique<TappedFrameWriter>(inner,
+                                               [this](const DecodedFrame& frame) { Add(frame); });
 }
 
 void FrameArchiving::Add(const DecodedFrame& frame) {

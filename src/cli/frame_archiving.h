@@ -46,7 +46,6 @@ class FrameArchiving {
     bool Finish(std::string& summary);
 
   private:
-    class Writer;
     void Add(const DecodedFrame& frame);
     void StoreWaiting();
 

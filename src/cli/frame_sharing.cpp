@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "records/tapped_frame_writer.h"
 #include "settings/settings_file.h"
 #include "settings/user_folders.h"
 #include "share/share_requests.h"
@@ -46,41 +47,6 @@ constexpr std::size_t kBatch = 1000;
 
 }  // namespace
 
-class FrameSharing::Writer : public FrameWriter {
-  public:
-    Writer(FrameSharing& sharing, FrameWriter& inner) : sharing_(sharing), inner_(inner) {}
-    void Begin(std::string& out) override { inner_.Begin(out); }
-    void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
-                    std::uint64_t frame, std::string_view raw) override {
-        inner_.AppendHead(out, file, line, frame, raw);
-    }
-    void AppendField(std::string& out, const FrameField& field, std::optional<double> value,
-                     bool suspect) override {
-        inner_.AppendField(out, field, value, suspect);
-    }
-    void AppendTail(std::string& out, const DecodedFrame& frame) override {
-        inner_.AppendTail(out, frame);
-        bool full = false;
-        {
-            std::lock_guard lock(sharing_.pendingMutex_);
-            if (!frame.receivedUtc) {
-                ++sharing_.untimed_;
-                return;
-            }
-            ++sharing_.timed_;
-            sharing_.pending_.push_back({std::string(frame.raw), *frame.receivedUtc});
-            full = sharing_.pending_.size() >= kBatch;
-        }
-        if (full) {
-            sharing_.QueuePending();
-        }
-    }
-
-  private:
-    FrameSharing& sharing_;
-    FrameWriter& inner_;
-};
-
 FrameSharing::FrameSharing(ShareSettings settings, const std::filesystem::path& queueFolder,
                            const std::string& version)
     : sharer_(std::move(settings), queueFolder, version, "selvano-cli/" + version) {}
@@ -90,7 +56,25 @@ FrameSharing::~FrameSharing() {
 }
 
 std::unique_ptr<FrameWriter> FrameSharing::Wrap(FrameWriter& inner) {
-    return std::make_unique<Writer>(*this, inner);
+    return std::make_unique<TappedFrameWriter>(inner,
+                                               [this](const DecodedFrame& frame) { Take(frame); });
+}
+
+void FrameSharing::Take(const DecodedFrame& frame) {
+    bool full = false;
+    {
+        std::lock_guard lock(pendingMutex_);
+        if (!frame.receivedUtc) {
+            ++untimed_;
+            return;
+        }
+        ++timed_;
+        pending_.push_back({std::string(frame.raw), *frame.receivedUtc});
+        full = pending_.size() >= kBatch;
+    }
+    if (full) {
+        QueuePending();
+    }
 }
 
 void FrameSharing::QueuePending() {

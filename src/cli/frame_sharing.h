@@ -59,7 +59,8 @@ class FrameSharing {
     bool Faulty() const;
 
   private:
-    class Writer;
+    // A frame the run decoded: held for the next batch to queue, when it has a time.
+    void Take(const DecodedFrame& frame);
     void StopSending();
 
     FrameSharer sharer_;
