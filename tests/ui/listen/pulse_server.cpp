@@ -34,10 +34,8 @@ PulseServer::PulseServer() {
                                 // A second input, the default: when the beacon's input
                                 // goes, the server moves its listeners here, as it does
                                 // with a real sound card unplugged beside another.
-                                "load-module module-null-sink sink_name=other rate=22050 "
-                                "channels=1\n"
-                                "load-module module-remap-source master=other.monitor "
-                                "source_name=other_input\n"
+                                "load-module module-null-source source_name=other_input "
+                                "rate=22050 channels=1\n"
                                 "set-default-source other_input\n")
                      .arg(socket, QLatin1String(kSinkName), QLatin1String(kInputName))
                      .toUtf8());
