@@ -4,16 +4,13 @@
 #include <limits>
 #include <vector>
 
+#include "iss_elements.h"
 #include "orbit/pass_prediction.h"
 
 namespace selvano::orbit {
 namespace {
 
-TwoLineElements Iss() {
-    return *ParseTwoLineElements(
-        "1 25544U 98067A   08264.51782528 -.00002182  00000-0 -11606-4 0  2927",
-        "2 25544  51.6416 247.4627 0006703 130.5360 325.0288 15.72125391563537");
-}
+using testing_support::Iss;
 
 // The passes as a second-by-second look at the sky sees them.
 std::vector<Pass> PassesBySeconds(const Sgp4& model, double epoch, const GeodeticPosition& station,
