@@ -115,8 +115,6 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
         [this](const ReceivedLines& lines) { sharing_->Controller().Received(lines); });
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
-    connect(this, &Form1::Decoded, this,
-            [this](int frameCount) { inputReceptions_.AfterDecode(frameCount); });
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
             [this] { recordings_->ChooseAndOpen(); });
@@ -214,20 +212,24 @@ void Form1::ApplyFonts() {
 }
 
 void Form1::DecodeText() {
-    const DecodeSummary summary = selvano::DecodeText(boxLines_->Lines(), state_.telemetry);
+    const DecodeSummary summary =
+        selvano::DecodeText(boxLines_->Lines(), state_.telemetry, inputReceptions_.FramesToKeep());
     inputReceptions_.MarkHeardUncertainly(state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());
     selection_.SelectChannel(kChannelTemperature);  // which charts it
+    inputReceptions_.AfterDecode(summary, state_.telemetry.FrameCount);
     emit Decoded(state_.telemetry.FrameCount);
 }
 
 void Form1::ShowTruncationNote(const DecodeSummary& summary) {
     if (summary.Truncated()) {
-        statusLine_.Show(StatusLine::Writer::Decode, tr("Only the first %1 of %2 frames are shown")
-                                                         .arg(FrameStore::kCapacity)
-                                                         .arg(summary.frameLinesFound));
+        const QString note = summary.frameLinesSkipped > 0
+                                 ? tr("Only the newest %1 of %2 frames are shown")
+                                 : tr("Only the first %1 of %2 frames are shown");
+        statusLine_.Show(StatusLine::Writer::Decode,
+                         note.arg(FrameStore::kCapacity).arg(summary.frameLinesFound));
     } else {
         statusLine_.Withdraw(StatusLine::Writer::Decode);
     }
