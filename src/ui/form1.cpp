@@ -15,6 +15,7 @@
 #include "ui/listen/listen_strip.h"
 #include "ui/listen/recording_opener.h"
 #include "ui/logs/log_file_drop.h"
+#include "ui/passes/pass_panel.h"
 #include "ui/share/frame_share_controller.h"
 #include "ui/share/sharing_commands.h"
 #include "ui/window/message_boxes.h"
@@ -42,6 +43,15 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
         .Label2 = {ui.Label2_0, ui.Label2_1, ui.Label2_2, ui.Label2_3, ui.Label2_4, ui.Label2_5,
                    ui.Label2_6, ui.Label2_7, nullptr},
     };
+}
+
+// Passes are predicted from the user's conf.ini, as the command line predicts them.
+ScheduleSources UserSchedule(const ProgramEnvironment& environment) {
+    ScheduleSources sources;
+    if (!environment.user.configPath.empty()) {
+        sources.settingsFile = environment.user.configPath;
+    }
+    return sources;
 }
 
 }  // namespace
@@ -105,6 +115,17 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                        .starting = [this] { logCommands_.Follow(false); },
                                        .settings = &settings},
                                       this);
+    passes_ =
+        new PassPanel({.menuBar = ui_->menuBar,
+                       .menu = ui_->MnuFile,
+                       .itemBefore = ui_->MenuFileExportCsv,
+                       .settings = &settings,
+                       .sources = UserSchedule(environment),
+                       .listening = {.active = [this] { return listening_->IsListening(); },
+                                     .start = [this] { listening_->StartWithRememberedInput(); },
+                                     .stop = [this] { listening_->Stop(); }},
+                       .clock = {}},
+                      this);
 
     // What the sources receive (logs opened or followed, recordings, the sound card) goes
     // to the log commands, which stop following when another source's text takes over, to

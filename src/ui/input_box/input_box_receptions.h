@@ -35,7 +35,8 @@ class InputBoxReceptions {
     // Which frames a decode of the box keeps when it holds more than the store: a live
     // source's text (a log followed, a sound input heard) grows for as long as it runs, and
     // what matters in it is what came last, so its newest frames are kept; any other text
-    // is read from its start.
+    // is read from its start. The box is not emptied at each pass instead: passes are known
+    // only where a TLE is set, and the operator's text and edits would go with it.
     FramesKept FramesToKeep() const { return liveText_ ? FramesKept::Newest : FramesKept::First; }
 
     // After every decode of the box: text from a live source moves to the newest frame
