@@ -15,8 +15,7 @@ QString Tr(const char* text) {
 }
 
 QString Utc(double unixSeconds) {
-    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::llround(unixSeconds)),
-                                         Qt::UTC)
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::llround(unixSeconds)), Qt::UTC)
         .toString(QStringLiteral("HH:mm:ss"));
 }
 
