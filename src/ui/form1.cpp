@@ -115,17 +115,6 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                        .starting = [this] { logCommands_.Follow(false); },
                                        .settings = &settings},
                                       this);
-    passes_ =
-        new PassPanel({.menuBar = ui_->menuBar,
-                       .menu = ui_->MnuFile,
-                       .itemBefore = ui_->MenuFileExportCsv,
-                       .settings = &settings,
-                       .sources = UserSchedule(environment),
-                       .listening = {.active = [this] { return listening_->IsListening(); },
-                                     .start = [this] { listening_->StartWithRememberedInput(); },
-                                     .stop = [this] { listening_->Stop(); }},
-                       .clock = {}},
-                      this);
 
     // What the sources receive (logs opened or followed, recordings, the sound card) goes
     // to the log commands, which stop following when another source's text takes over, to
@@ -162,6 +151,18 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
 
     Load(environment);
     sharing_->Start();
+    // Last: it may start listening at once, when a pass is under way.
+    passes_ =
+        new PassPanel({.menuBar = ui_->menuBar,
+                       .menu = ui_->MnuFile,
+                       .itemBefore = ui_->MenuFileExportCsv,
+                       .settings = &settings,
+                       .sources = UserSchedule(environment),
+                       .listening = {.active = [this] { return listening_->IsListening(); },
+                                     .start = [this] { listening_->StartWithRememberedInput(); },
+                                     .stop = [this] { listening_->Stop(); }},
+                       .clock = {}},
+                      this);
     windowMemory_->Place();
 }
 
