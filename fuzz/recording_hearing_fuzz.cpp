@@ -59,13 +59,13 @@ void HearAsFile(const std::uint8_t* data, std::size_t size) {
     Require(std::fclose(file) == 0);
 
     selvano::RecordingOpening opening = selvano::OpenRecording(path);
-    if (!opening.reader) {
-        Require(opening.error.starts_with(path + ": "));
+    if (!opening) {
+        Require(opening.error().starts_with(path + ": "));
         return;
     }
     std::vector<selvano::ReceivedLine> lines;
     const selvano::HearingResult result =
-        selvano::HearRecording(*opening.reader, [&](std::vector<selvano::ReceivedLine>&& batch) {
+        selvano::HearRecording(**opening, [&](std::vector<selvano::ReceivedLine>&& batch) {
             lines.insert(lines.end(), batch.begin(), batch.end());
         });
     Require(result.end != selvano::HearingEnd::Cancelled);

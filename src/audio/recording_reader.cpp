@@ -148,15 +148,16 @@ RecordingOpening OpenRecordingAs(const std::string& name, const std::string& pat
     if (handle->file == nullptr) {
         const std::string reason = sf_strerror(nullptr);
         if (!IsAudioFile(path)) {
-            return {nullptr, name + ": not an audio recording (" + reason + ")"};
+            return Unexpected<std::string>(name + ": not an audio recording (" + reason + ")");
         }
-        return {nullptr, name + ": cannot read this recording (" + reason + ")"};
+        return Unexpected<std::string>(name + ": cannot read this recording (" + reason + ")");
     }
     if (info.samplerate <= 0) {
-        return {nullptr, name + ": cannot read this recording (its header gives no sample rate)"};
+        return Unexpected<std::string>(
+            name + ": cannot read this recording (its header gives no sample rate)");
     }
     if (info.channels <= 0) {
-        return {nullptr, name + ": the recording has no samples to read"};
+        return Unexpected<std::string>(name + ": the recording has no samples to read");
     }
     std::unique_ptr<RecordingReader> reader(new RecordingReader(name, std::move(handle)));
     reader->sample_rate_ = info.samplerate;
@@ -169,7 +170,7 @@ RecordingOpening OpenRecordingAs(const std::string& name, const std::string& pat
         reader->held_bytes_ = file_size > chunk->offset ? file_size - chunk->offset : 0;
     }
     reader->start_time_ = MetadataStartTime(reader->handle_->file);
-    return {std::move(reader), {}};
+    return reader;
 }
 
 RecordingOpening OpenPipedRecording(const std::string& name, std::string_view head,
@@ -182,9 +183,9 @@ RecordingOpening OpenPipedRecording(const std::string& name, std::string_view he
                        "/selvano-recording-XXXXXX";
     const int descriptor = mkstemp(path.data());
     if (descriptor < 0) {
-        return {nullptr, name + ": cannot make a temporary copy of the recording in " +
-                             std::filesystem::path(path).parent_path().string() + " (" +
-                             std::strerror(errno) + ")"};
+        return Unexpected<std::string>(
+            name + ": cannot make a temporary copy of the recording in " +
+            std::filesystem::path(path).parent_path().string() + " (" + std::strerror(errno) + ")");
     }
     std::remove(path.c_str());
     int copy_error = 0;
@@ -208,15 +209,15 @@ RecordingOpening OpenPipedRecording(const std::string& name, std::string_view he
     const int read_error = std::ferror(stream) != 0 ? errno : 0;
     if (copy_error != 0 || read_error != 0) {
         close(descriptor);
-        return {nullptr,
-                name +
-                    (read_error != 0 ? ": cannot read the recording ("
-                                     : ": cannot make a temporary copy of the recording (") +
-                    std::strerror(read_error != 0 ? read_error : copy_error) + ")"};
+        return Unexpected<std::string>(
+            name +
+            (read_error != 0 ? ": cannot read the recording ("
+                             : ": cannot make a temporary copy of the recording (") +
+            std::strerror(read_error != 0 ? read_error : copy_error) + ")");
     }
     RecordingOpening opening = OpenRecordingAs(name, "/proc/self/fd/" + std::to_string(descriptor));
-    if (opening.reader) {
-        opening.reader->handle_->temporary = descriptor;
+    if (opening) {
+        (*opening)->handle_->temporary = descriptor;
     } else {
         close(descriptor);
     }

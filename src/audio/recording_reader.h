@@ -12,16 +12,14 @@
 #include <vector>
 
 #include "audio/recording_start_time.h"
+#include "common/expected.h"
 
 namespace selvano {
 
 class RecordingReader;
 
-// What opening a recording gives: a reader, or the reason there is none.
-struct RecordingOpening {
-    std::unique_ptr<RecordingReader> reader;
-    std::string error;  // names the file; empty when reader is set
-};
+// What opening a recording gives: a reader, or the reason there is none, naming the file.
+using RecordingOpening = Expected<std::unique_ptr<RecordingReader>, std::string>;
 
 // True when the file at path is a recording: libsndfile reads it as audio (whatever the
 // format: WAV, FLAC, Ogg, MP3, NIST, VOC, ...), or it starts like a recording libsndfile

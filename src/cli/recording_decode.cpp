@@ -48,17 +48,16 @@ RecordingOutcome HearLines(OpenedInput& input, const std::string& name,
     RecordingOpening opening = input.IsRegularFile()
                                    ? OpenRecording(name)
                                    : OpenPipedRecording(name, input.Head(), input.Rest());
-    if (!opening.reader) {
-        return {opening.error, {}};
+    if (!opening) {
+        return {opening.error(), {}};
     }
-    const std::optional<RecordingTime> metadataStart = opening.reader->StartTime();
+    const std::optional<RecordingTime> metadataStart = (*opening)->StartTime();
     std::uint64_t lineNumber = 0;
-    const HearingResult result =
-        HearRecording(*opening.reader, [&](std::vector<ReceivedLine>&& lines) {
-            for (const ReceivedLine& line : lines) {
-                visit(line, ++lineNumber, metadataStart);
-            }
-        });
+    const HearingResult result = HearRecording(**opening, [&](std::vector<ReceivedLine>&& lines) {
+        for (const ReceivedLine& line : lines) {
+            visit(line, ++lineNumber, metadataStart);
+        }
+    });
     return {result.error, result.notice};
 }
 

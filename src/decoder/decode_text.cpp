@@ -1,5 +1,6 @@
 #include "decoder/decode_text.h"
 
+#include <algorithm>
 #include <string>
 
 #include "decoder/frame_line.h"
@@ -7,15 +8,27 @@
 
 namespace selvano {
 
-DecodeSummary DecodeText(std::string_view text, TelemetryState& state) {
+DecodeSummary DecodeText(std::string_view text, TelemetryState& state, FramesKept kept) {
     DecodeSummary summary;
     state.FrameCount = 0;
     std::string normalised;
+    FrameRecord skipped;
+    if (kept == FramesKept::Newest) {
+        int frameLines = 0;
+        ForEachCrLfLine(text, [&](std::string_view line) {
+            frameLines += NormaliseFrameLine(line, normalised) ? 1 : 0;
+        });
+        summary.frameLinesSkipped = std::max(frameLines - FrameStore::kCapacity, 0);
+    }
     ForEachCrLfLine(text, [&](std::string_view line) {
         if (!NormaliseFrameLine(line, normalised)) {
             return;
         }
-        ++summary.frameLinesFound;
+        if (++summary.frameLinesFound <= summary.frameLinesSkipped) {
+            // Not kept, but its thermistor resistance carries on to the frames that are.
+            DecodeFrameLine(normalised, skipped, state.ThermistorOhms);
+            return;
+        }
         FrameRecord* record = state.Frames.Find(state.FrameCount + 1);
         if (record == nullptr) {
             return;  // the store is full; the count of lines found tells the operator

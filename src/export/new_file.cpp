@@ -7,18 +7,17 @@
 
 namespace selvano {
 
-namespace {
-
-NewFileResult FailedWith(int error) {
-    return {NewFileStatus::Failed, std::strerror(error)};
+Unexpected<NewFileNotWritten> NewFileFailure(int error) {
+    if (error == EEXIST) {
+        return Unexpected<NewFileNotWritten>({true, "a file of that name already exists"});
+    }
+    return Unexpected<NewFileNotWritten>({false, std::strerror(error)});
 }
-
-}  // namespace
 
 NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
     const platform::TemporaryFile temporary = platform::CreateTemporaryBeside(path);
     if (temporary.fd < 0) {
-        return FailedWith(temporary.error);
+        return NewFileFailure(temporary.error);
     }
     int error = platform::WriteAll(temporary.fd, bytes);
     if (error == 0 && platform::SyncToDisk(temporary.fd) != 0) {
@@ -31,13 +30,10 @@ NewFileResult WriteNewFile(const std::string& path, std::string_view bytes) {
         error = platform::RenameWithoutReplacing(temporary.path, path);
     }
     if (error == 0) {
-        return {NewFileStatus::Written, {}};
+        return {};
     }
     platform::RemoveFile(temporary.path);
-    if (error == EEXIST) {
-        return {NewFileStatus::NameTaken, "a file of that name already exists"};
-    }
-    return FailedWith(error);
+    return NewFileFailure(error);
 }
 
 }  // namespace selvano

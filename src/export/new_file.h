@@ -4,18 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "common/expected.h"
+
 namespace selvano {
 
-enum class NewFileStatus {
-    Written,
-    NameTaken,  // something stands at the name already: a file, a folder or a link
-    Failed
+struct NewFileNotWritten {
+    bool nameTaken = false;  // something stands at the name already: a file, a folder or a link
+    std::string reason;      // why not, in words for the operator (the system's own)
 };
 
-struct NewFileResult {
-    NewFileStatus status = NewFileStatus::Failed;
-    std::string reason;  // why not, in words for the operator (the system's own)
-};
+// The file written, or why not.
+using NewFileResult = Expected<void, NewFileNotWritten>;
+
+// Why a file was not written, from the system's error number; EEXIST is a name taken.
+Unexpected<NewFileNotWritten> NewFileFailure(int error);
 
 // Writes bytes to a new temporary file beside path, checking every write, and syncs and
 // closes it; only then is the file given the name path, which must not exist. An existing

@@ -92,10 +92,10 @@ Expected<ConvertedPng, QString> ConvertToPng(const QString& path, const ConvertO
     }
     const NewFileResult written =
         WriteNewFile(QFile::encodeName(result.pngPath).toStdString(), View(png));
-    if (written.status != NewFileStatus::Written) {
+    if (!written) {
         QString why = QStringLiteral("cannot write %1: %2")
-                          .arg(result.pngPath, QString::fromStdString(written.reason));
-        if (written.status == NewFileStatus::NameTaken) {
+                          .arg(result.pngPath, QString::fromStdString(written.error().reason));
+        if (written.error().nameTaken) {
             why += QStringLiteral(" (it is not replaced)");
         }
         return failure(why);

@@ -59,12 +59,10 @@ std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
     std::vector<std::string> written;
     for (const FileToWrite& file : files) {
         const int error = WriteUnderNewName(file.path, file.text);
-        if (error == EEXIST) {
-            results.push_back({NewFileStatus::NameTaken, "a file of that name already exists"});
-        } else if (error != 0) {
-            results.push_back({NewFileStatus::Failed, std::strerror(error)});
+        if (error != 0) {
+            results.push_back(NewFileFailure(error));
         } else {
-            results.push_back({NewFileStatus::Written, {}});
+            results.emplace_back();
             written.push_back(file.path);
         }
     }
@@ -74,9 +72,9 @@ std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
     if (const int error = platform::SyncFolderContents(folder.string(), written); error != 0) {
         // Not known to be on disk, so not reported as written: taken back.
         for (std::size_t i = 0; i < files.size(); ++i) {
-            if (results[i].status == NewFileStatus::Written) {
+            if (results[i]) {
                 platform::RemoveFile(files[i].path);
-                results[i] = {NewFileStatus::Failed, std::strerror(error)};
+                results[i] = NewFileFailure(error);
             }
         }
     }

@@ -227,15 +227,10 @@ std::vector<Expected<AddOutcome, std::string>> ShareQueue::AddAll(
     }
     const std::vector<NewFileResult> results = WriteNewFiles(folder_ / kWaiting, files);
     for (std::size_t n = 0; n < results.size(); ++n) {
-        switch (results[n].status) {
-            case NewFileStatus::Written:
-                outcomes[written[n]] = AddOutcome::Queued;
-                break;
-            case NewFileStatus::NameTaken:
-                break;
-            case NewFileStatus::Failed:
-                outcomes[written[n]] = Failure(files[n].path, results[n].reason);
-                break;
+        if (results[n]) {
+            outcomes[written[n]] = AddOutcome::Queued;
+        } else if (!results[n].error().nameTaken) {
+            outcomes[written[n]] = Failure(files[n].path, results[n].error().reason);
         }
     }
     return outcomes;

@@ -15,6 +15,7 @@
 #include "ui/listen/listen_strip.h"
 #include "ui/listen/recording_opener.h"
 #include "ui/logs/log_file_drop.h"
+#include "ui/passes/pass_panel.h"
 #include "ui/share/frame_share_controller.h"
 #include "ui/share/sharing_commands.h"
 #include "ui/window/message_boxes.h"
@@ -42,6 +43,15 @@ PanelControls ControlsOf(const Ui::Form1& ui) {
         .Label2 = {ui.Label2_0, ui.Label2_1, ui.Label2_2, ui.Label2_3, ui.Label2_4, ui.Label2_5,
                    ui.Label2_6, ui.Label2_7, nullptr},
     };
+}
+
+// Passes are predicted from the user's conf.ini, as the command line predicts them.
+ScheduleSources UserSchedule(const ProgramEnvironment& environment) {
+    ScheduleSources sources;
+    if (!environment.user.configPath.empty()) {
+        sources.settingsFile = environment.user.configPath;
+    }
+    return sources;
 }
 
 }  // namespace
@@ -115,8 +125,6 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
         [this](const ReceivedLines& lines) { sharing_->Controller().Received(lines); });
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
-    connect(this, &Form1::Decoded, this,
-            [this](int frameCount) { inputReceptions_.AfterDecode(frameCount); });
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
     connect(ui_->MenuFileOpenRecording, &QAction::triggered, this,
             [this] { recordings_->ChooseAndOpen(); });
@@ -143,6 +151,18 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
 
     Load(environment);
     sharing_->Start();
+    // Last: it may start listening at once, when a pass is under way.
+    passes_ =
+        new PassPanel({.menuBar = ui_->menuBar,
+                       .menu = ui_->MnuFile,
+                       .itemBefore = ui_->MenuFileExportCsv,
+                       .settings = &settings,
+                       .sources = UserSchedule(environment),
+                       .listening = {.active = [this] { return listening_->IsListening(); },
+                                     .start = [this] { listening_->StartWithRememberedInput(); },
+                                     .stop = [this] { listening_->Stop(); }},
+                       .clock = {}},
+                      this);
     windowMemory_->Place();
 }
 
@@ -214,20 +234,24 @@ void Form1::ApplyFonts() {
 }
 
 void Form1::DecodeText() {
-    const DecodeSummary summary = selvano::DecodeText(boxLines_->Lines(), state_.telemetry);
+    const DecodeSummary summary =
+        selvano::DecodeText(boxLines_->Lines(), state_.telemetry, inputReceptions_.FramesToKeep());
     inputReceptions_.MarkHeardUncertainly(state_.telemetry);
     ShowTruncationNote(summary);
     navigation_.AfterDecode();
     valuePanel_.ShowFrame(navigation_.Position());
     selection_.SelectChannel(kChannelTemperature);  // which charts it
+    inputReceptions_.AfterDecode(summary, state_.telemetry.FrameCount);
     emit Decoded(state_.telemetry.FrameCount);
 }
 
 void Form1::ShowTruncationNote(const DecodeSummary& summary) {
     if (summary.Truncated()) {
-        statusLine_.Show(StatusLine::Writer::Decode, tr("Only the first %1 of %2 frames are shown")
-                                                         .arg(FrameStore::kCapacity)
-                                                         .arg(summary.frameLinesFound));
+        const QString note = summary.frameLinesSkipped > 0
+                                 ? tr("Only the newest %1 of %2 frames are shown")
+                                 : tr("Only the first %1 of %2 frames are shown");
+        statusLine_.Show(StatusLine::Writer::Decode,
+                         note.arg(FrameStore::kCapacity).arg(summary.frameLinesFound));
     } else {
         statusLine_.Withdraw(StatusLine::Writer::Decode);
     }

@@ -38,6 +38,7 @@ class WindowMemory;
 class RecordingOpener;
 class LiveTextBoxLines;
 class ListenController;
+class PassPanel;
 class SharingCommands;
 struct DecodeSummary;
 struct ScreenshotSettings;
@@ -102,6 +103,7 @@ class Form1 : public QMainWindow {
     LiveTextBoxLines* boxLines_;   // a child of the input box
     ListenController* listening_;  // a child of the window
     SharingCommands* sharing_;     // a child of the window
+    PassPanel* passes_;            // a child of the window
 };
 
 }  // namespace selvano

@@ -70,14 +70,14 @@ TEST(RecordingReader, MixesChannelsToMonoAtTheFileRate) {
     const std::string path =
         WriteAudio(folder, "stereo.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 11025, 2, stereo);
     RecordingOpening opened = OpenRecording(path);
-    ASSERT_TRUE(opened.reader) << opened.error;
-    EXPECT_EQ(opened.reader->SampleRate(), 11025);
-    EXPECT_EQ(opened.reader->Channels(), 2);
-    const std::vector<float> mono = ReadAll(*opened.reader);
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ((*opened)->SampleRate(), 11025);
+    EXPECT_EQ((*opened)->Channels(), 2);
+    const std::vector<float> mono = ReadAll(**opened);
     ASSERT_EQ(mono.size(), 300U);
     EXPECT_FLOAT_EQ(mono.front(), 0.125F);
     EXPECT_FLOAT_EQ(mono.back(), 0.125F);
-    EXPECT_EQ(opened.reader->Error(), "");
+    EXPECT_EQ((*opened)->Error(), "");
 }
 
 TEST(RecordingReader, ReadsFlacAndOggWhole) {
@@ -87,9 +87,9 @@ TEST(RecordingReader, ReadsFlacAndOggWhole) {
         const std::string path = WriteAudio(folder, format == formats[0] ? "a.flac" : "a.ogg",
                                             format, 8000, 1, Sine(16000, 1));
         RecordingOpening opened = OpenRecording(path);
-        ASSERT_TRUE(opened.reader) << opened.error;
-        EXPECT_EQ(ReadAll(*opened.reader).size(), 16000U) << path;
-        EXPECT_EQ(opened.reader->Error(), "") << path;
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_EQ(ReadAll(**opened).size(), 16000U) << path;
+        EXPECT_EQ((*opened)->Error(), "") << path;
     }
 }
 
@@ -113,9 +113,9 @@ TEST(RecordingReader, EveryFormatLibsndfileReadsIsARecordingAndTextIsNot) {
         ASSERT_TRUE(testing_support::WriteSoundFile(path, c.format, 8000, Sine(8000, 1)));
         EXPECT_TRUE(IsRecording(path));
         RecordingOpening opened = OpenRecording(path);
-        ASSERT_TRUE(opened.reader) << opened.error;
-        EXPECT_NEAR(static_cast<double>(ReadAll(*opened.reader).size()), 8000, 1200);
-        EXPECT_EQ(opened.reader->Error(), "");
+        ASSERT_TRUE(opened) << opened.error();
+        EXPECT_NEAR(static_cast<double>(ReadAll(**opened).size()), 8000, 1200);
+        EXPECT_EQ((*opened)->Error(), "");
     }
     for (const std::string text : {"SEL01C9868C0001E25E00031F\n", "RIFF of text\n", ""}) {
         EXPECT_FALSE(IsRecording(folder.Write("log.txt", text))) << text;
@@ -128,9 +128,9 @@ TEST(RecordingReader, TextIsNotARecording) {
     ScratchFolder folder;
     const std::string path = folder.Write("pass.wav", "SEL01C9868C0001E25E00031F\n");
     const RecordingOpening opened = OpenRecording(path);
-    EXPECT_FALSE(opened.reader);
-    EXPECT_NE(opened.error.find(path), std::string::npos);
-    EXPECT_NE(opened.error.find("not an audio recording"), std::string::npos) << opened.error;
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.error().find(path), std::string::npos);
+    EXPECT_NE(opened.error().find("not an audio recording"), std::string::npos) << opened.error();
 }
 
 TEST(RecordingReader, DamagedHeaderIsNamed) {
@@ -138,9 +138,9 @@ TEST(RecordingReader, DamagedHeaderIsNamed) {
     const std::string path =
         folder.Write("broken.wav", std::string("RIFF\x24\x00\x00\x00WAVEjunkjunkjunk", 24));
     const RecordingOpening opened = OpenRecording(path);
-    EXPECT_FALSE(opened.reader);
-    EXPECT_NE(opened.error.find(path + ": cannot read this recording"), std::string::npos)
-        << opened.error;
+    EXPECT_FALSE(opened);
+    EXPECT_NE(opened.error().find(path + ": cannot read this recording"), std::string::npos)
+        << opened.error();
 }
 
 TEST(RecordingReader, TruncatedRecordingEndsWithAnErrorNotAsComplete) {
@@ -152,11 +152,10 @@ TEST(RecordingReader, TruncatedRecordingEndsWithAnErrorNotAsComplete) {
     for (const std::string& path : {wav, flac}) {
         Truncate(path);
         RecordingOpening opened = OpenRecording(path);
-        ASSERT_TRUE(opened.reader) << opened.error;
-        ReadAll(*opened.reader);
-        EXPECT_NE(opened.reader->Error().find(path + ": the recording is truncated"),
-                  std::string::npos)
-            << opened.reader->Error();
+        ASSERT_TRUE(opened) << opened.error();
+        ReadAll(**opened);
+        EXPECT_NE((*opened)->Error().find(path + ": the recording is truncated"), std::string::npos)
+            << (*opened)->Error();
     }
 }
 
@@ -169,9 +168,9 @@ TEST(RecordingReader, ATruncatedWavOfManyChunksSaysWhatWasNotHeard) {
     const std::string path = folder.Write(
         "cut.wav", testing_support::WithRiffSizeOfItsBytes(wav.substr(0, wav.size() - 16000)));
     RecordingOpening opened = OpenRecording(path);
-    ASSERT_TRUE(opened.reader) << opened.error;
-    EXPECT_EQ(ReadAll(*opened.reader).size(), 8000U);
-    EXPECT_EQ(opened.reader->Error(),
+    ASSERT_TRUE(opened) << opened.error();
+    EXPECT_EQ(ReadAll(**opened).size(), 8000U);
+    EXPECT_EQ((*opened)->Error(),
               path +
                   ": the recording is truncated or damaged (its header announces 2.00 s of "
                   "audio, the file holds 1.00 s: the last 1.00 s were not heard)");
@@ -183,15 +182,15 @@ TEST(RecordingReader, AHeaderThatSaysNoAudioIsReadToTheEndAndTold) {
         folder.Write("unsized.wav", testing_support::WithUnsizedData(testing_support::WavBytes(
                                         std::vector<float>(12000, 0.25F), 8000)));
     RecordingOpening opened = OpenRecording(path);
-    ASSERT_TRUE(opened.reader) << opened.error;
-    const std::vector<float> samples = ReadAll(*opened.reader);
+    ASSERT_TRUE(opened) << opened.error();
+    const std::vector<float> samples = ReadAll(**opened);
     ASSERT_EQ(samples.size(), 12000U);
     EXPECT_NEAR(samples.back(), 0.25F, 1e-3F);
-    EXPECT_EQ(opened.reader->Error(), "");
-    EXPECT_NE(opened.reader->Notice().find(path + ": the header says the recording holds no "
-                                                  "audio, yet 1.50 s follow it"),
+    EXPECT_EQ((*opened)->Error(), "");
+    EXPECT_NE((*opened)->Notice().find(path + ": the header says the recording holds no "
+                                              "audio, yet 1.50 s follow it"),
               std::string::npos)
-        << opened.reader->Notice();
+        << (*opened)->Notice();
 }
 
 TEST(RecordingReader, StartTimeComesFromTheBroadcastWaveHeader) {
@@ -204,12 +203,12 @@ TEST(RecordingReader, StartTimeComesFromTheBroadcastWaveHeader) {
     const std::string plain =
         WriteAudio(folder, "plain.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 8000, 1, Sine(800, 1));
     const RecordingOpening with_time = OpenRecording(stamped);
-    ASSERT_TRUE(with_time.reader) << with_time.error;
-    ASSERT_TRUE(with_time.reader->StartTime());
-    EXPECT_EQ(FormatUtc(*with_time.reader->StartTime()), "2026-11-14T10:20:30Z");
+    ASSERT_TRUE(with_time) << with_time.error();
+    ASSERT_TRUE((*with_time)->StartTime());
+    EXPECT_EQ(FormatUtc(*(*with_time)->StartTime()), "2026-11-14T10:20:30Z");
     const RecordingOpening without = OpenRecording(plain);
-    ASSERT_TRUE(without.reader) << without.error;
-    EXPECT_FALSE(without.reader->StartTime());
+    ASSERT_TRUE(without) << without.error();
+    EXPECT_FALSE((*without)->StartTime());
 }
 
 }  // namespace

@@ -160,6 +160,28 @@ TEST(DecodeText, StoresTheFirst300FramesAndCountsAllFrameLines) {
     EXPECT_EQ(Counter(state, 300), 300 % 256);
 }
 
+TEST(DecodeText, KeepsTheNewest300FramesOfAGrowingText) {
+    std::vector<std::string> lines;
+    for (int n = 1; n <= 302; ++n) {
+        lines.push_back(FrameWithCounter(n % 256));
+        lines.push_back("noise between frames");
+    }
+    TelemetryState state;
+    const DecodeSummary summary = DecodeText(Lines(lines), state, FramesKept::Newest);
+    EXPECT_EQ(summary.frameLinesFound, 302);
+    EXPECT_EQ(summary.frameLinesSkipped, 2);
+    EXPECT_TRUE(summary.Truncated());
+    ASSERT_EQ(state.FrameCount, FrameStore::kCapacity);
+    EXPECT_EQ(Counter(state, 1), 3);
+    EXPECT_EQ(Counter(state, 300), 302 % 256);
+
+    // Fewer frames than the store holds: all of them, as for a text read whole.
+    const DecodeSummary few = DecodeText(Lines({kFrameB}), state, FramesKept::Newest);
+    EXPECT_EQ(few.frameLinesSkipped, 0);
+    EXPECT_EQ(state.FrameCount, 1);
+    EXPECT_EQ(state.Frames.Find(1)->RawText, kFrameB);
+}
+
 TEST(DecodeText, ManyMoreLinesThanASixteenBitIndexHolds) {
     std::string text;
     for (int n = 0; n < 40000; ++n) {

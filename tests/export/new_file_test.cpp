@@ -36,7 +36,7 @@ TEST(WriteNewFile, WritesEveryByteUnderTheNameAndNothingElse) {
     const ScratchFolder folder;
     const std::string bytes = std::string("BM\0\xFF", 4) + std::string(100000, 'x');
     const NewFileResult result = WriteNewFile((folder.Path() / "shot.bmp").string(), bytes);
-    EXPECT_EQ(result.status, NewFileStatus::Written) << result.reason;
+    EXPECT_TRUE(result) << result.error().reason;
     EXPECT_EQ(Content(folder.Path() / "shot.bmp"), bytes);
     EXPECT_EQ(Entries(folder.Path()), std::set<std::string>{"shot.bmp"});
 }
@@ -49,8 +49,9 @@ TEST(WriteNewFile, FullDiskGivesTheSystemsReasonAndLeavesNoFile) {
         const testing_support::FileSizeLimit fullDisk(1000);
         result = WriteNewFile((folder.Path() / "shot.png").string(), std::string(5000, 'x'));
     }
-    EXPECT_EQ(result.status, NewFileStatus::Failed);
-    EXPECT_EQ(result.reason, "File too large");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().nameTaken);
+    EXPECT_EQ(result.error().reason, "File too large");
     EXPECT_TRUE(Entries(folder.Path()).empty());
 }
 #endif
@@ -58,8 +59,9 @@ TEST(WriteNewFile, FullDiskGivesTheSystemsReasonAndLeavesNoFile) {
 TEST(WriteNewFile, MissingFolderGivesTheSystemsReason) {
     const ScratchFolder folder;
     const NewFileResult result = WriteNewFile((folder.Path() / "gone/shot.png").string(), "x");
-    EXPECT_EQ(result.status, NewFileStatus::Failed);
-    EXPECT_EQ(result.reason, "No such file or directory");
+    ASSERT_FALSE(result);
+    EXPECT_FALSE(result.error().nameTaken);
+    EXPECT_EQ(result.error().reason, "No such file or directory");
 }
 
 // What may already stand at the name: each is left exactly as it was.
@@ -87,8 +89,9 @@ TEST_P(TakenName, IsNeitherWrittenThroughNorReplaced) {
 
     const NewFileResult result = WriteNewFile((folder.Path() / "shot.png").string(), "new");
 
-    EXPECT_EQ(result.status, NewFileStatus::NameTaken);
-    EXPECT_FALSE(result.reason.empty());
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(result.error().nameTaken);
+    EXPECT_FALSE(result.error().reason.empty());
     EXPECT_EQ(Entries(folder.Path()), before);
     EXPECT_EQ(Content(folder.Path() / "own.bmp"), "own picture");
     EXPECT_FALSE(fs::exists(folder.Path() / "planted.png"));

@@ -26,8 +26,11 @@ class RecordingHearing : public testing::Test {
         const std::string bytes =
             testing_support::WavBytes(pass.samples, testing_support::kShortPassRate);
         RecordingOpening opening = OpenRecording(folder.Write("pass.wav", bytes.substr(0, keep)));
-        EXPECT_TRUE(opening.error.empty()) << opening.error;
-        return std::move(opening.reader);
+        if (!opening) {
+            ADD_FAILURE() << opening.error();
+            return nullptr;
+        }
+        return std::move(*opening);
     }
 
     std::vector<std::string> FrameTexts() const {
@@ -100,8 +103,8 @@ TEST_F(RecordingHearing, NonFiniteAndHugeSamplesAreToldOnceAndTheFramesStillHear
     ASSERT_TRUE(testing_support::WriteSoundFile(path, SF_FORMAT_WAV | SF_FORMAT_FLOAT,
                                                 testing_support::kShortPassRate, samples));
     RecordingOpening opening = OpenRecording(path);
-    ASSERT_TRUE(opening.reader) << opening.error;
-    const HearingResult result = HearRecording(*opening.reader, take);
+    ASSERT_TRUE(opening) << opening.error();
+    const HearingResult result = HearRecording(**opening, take);
     EXPECT_EQ(result.end, HearingEnd::Complete) << result.error;
     EXPECT_EQ(FrameTexts(), pass.frames);
     EXPECT_EQ(result.notice, path +
@@ -156,8 +159,8 @@ TEST_F(RecordingHearing, RatesTheReceiverCannotHearAreRefusedAtOnce) {
         const std::string bytes =
             testing_support::WavBytes(std::vector<float>(8000, 0.25F), static_cast<int>(rate));
         RecordingOpening opening = OpenRecording(folder.Write("odd.wav", bytes));
-        ASSERT_TRUE(opening.reader) << opening.error;
-        const HearingResult result = HearRecording(*opening.reader, take);
+        ASSERT_TRUE(opening) << opening.error();
+        const HearingResult result = HearRecording(**opening, take);
         EXPECT_EQ(result.end, HearingEnd::Failed);
         EXPECT_NE(result.error.find("odd.wav: cannot hear this recording: its sample rate of " +
                                     std::to_string(rate) + " Hz is too"),

@@ -30,9 +30,8 @@ Expected<void, BitmapNotWritten> WriteBitmap24(const QImage& image, const QStrin
     const NewFileResult file =
         WriteNewFile(QFile::encodeName(path).toStdString(),
                      std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())));
-    if (file.status != NewFileStatus::Written) {
-        return Failure(
-            {file.status == NewFileStatus::NameTaken, QString::fromStdString(file.reason)});
+    if (!file) {
+        return Failure({file.error().nameTaken, QString::fromStdString(file.error().reason)});
     }
     return {};
 }

@@ -22,8 +22,10 @@ void InputBoxFeed::Append(const std::function<void()>& write) {
     edit.beginEditBlock();
     write();
     toNewestFrame_ = onLastFrame;
+    appending_ = true;
     edit.endEditBlock();  // the change, and the decode
     toNewestFrame_ = false;
+    appending_ = false;
 
     // A cursor at the end would have moved along with the text.
     if (box_.textCursor().anchor() != anchor || box_.textCursor().position() != position) {
@@ -44,10 +46,15 @@ void InputBoxFeed::Replace(const std::function<void()>& write) {
     rows->setValue(rows->maximum());
 }
 
-void InputBoxFeed::AfterDecode(int frameCount) {
+void InputBoxFeed::AfterDecode(int frameCount, int framesSkipped) {
+    const int fellOff = framesSkipped - framesSkipped_;
     frameCount_ = frameCount;
+    framesSkipped_ = framesSkipped;
+    // Each runs the navigation's own handler.
     if (toNewestFrame_ && frameCount > 0) {
-        position_.setValue(frameCount);  // runs the navigation's own handler
+        position_.setValue(frameCount);
+    } else if (appending_ && fellOff > 0) {
+        position_.setValue(std::max(position_.value() - fellOff, position_.minimum()));
     }
 }
 

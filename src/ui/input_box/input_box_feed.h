@@ -26,13 +26,17 @@ class InputBoxFeed {
     // and the box is scrolled to its end.
     void Replace(const std::function<void()>& write);
 
-    // After every decode of the box, with the frames it found.
-    void AfterDecode(int frameCount);
+    // After every decode of the box, with the frames it holds and the frame lines it left
+    // out at the start of the text. When an append makes frames fall off the start, an
+    // operator not on the newest frame stays on the frame they were on.
+    void AfterDecode(int frameCount, int framesSkipped = 0);
 
   private:
     QPlainTextEdit& box_;
     QScrollBar& position_;
     int frameCount_ = 0;          // frames of the last decode
+    int framesSkipped_ = 0;       // frame lines the last decode left out at the start
+    bool appending_ = false;      // while text goes in
     bool toNewestFrame_ = false;  // while text goes in: the decode moves to the newest frame
 };
 

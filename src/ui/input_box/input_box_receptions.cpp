@@ -34,8 +34,10 @@ InputBoxReceptions::InputBoxReceptions(QPlainTextEdit& box, QScrollBar& position
 
 void InputBoxReceptions::Take(const ReceivedLines& received) {
     if (received.startsOver) {
+        liveText_ = received.source.Live();
         Replace(received);
     } else {
+        liveText_ = liveText_ || received.source.Live();
         Append(received);
     }
 }
@@ -127,8 +129,8 @@ void InputBoxReceptions::MarkHeardUncertainly(TelemetryState& telemetry) const {
     }
 }
 
-void InputBoxReceptions::AfterDecode(int frameCount) {
-    feed_.AfterDecode(frameCount);
+void InputBoxReceptions::AfterDecode(const DecodeSummary& summary, int frameCount) {
+    feed_.AfterDecode(frameCount, summary.frameLinesSkipped);
 }
 
 }  // namespace selvano

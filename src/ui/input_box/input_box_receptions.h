@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "decoder/decode_text.h"
 #include "reception/received_lines.h"
 #include "ui/input_box/input_box_feed.h"
 
@@ -19,8 +20,6 @@ class QPlainTextEdit;
 class QScrollBar;
 
 namespace selvano {
-
-struct TelemetryState;
 
 class InputBoxReceptions {
   public:
@@ -33,9 +32,16 @@ class InputBoxReceptions {
     // that were heard uncertainly (a frame line edited since it was heard is no longer known).
     void MarkHeardUncertainly(TelemetryState& telemetry) const;
 
-    // After every decode of the box, with the frames it found: text from a live source
-    // moves to the newest frame when the operator was on the last one.
-    void AfterDecode(int frameCount);
+    // Which frames a decode of the box keeps when it holds more than the store: a live
+    // source's text (a log followed, a sound input heard) grows for as long as it runs, and
+    // what matters in it is what came last, so its newest frames are kept; any other text
+    // is read from its start. The box is not emptied at each pass instead: passes are known
+    // only where a TLE is set, and the operator's text and edits would go with it.
+    FramesKept FramesToKeep() const { return liveText_ ? FramesKept::Newest : FramesKept::First; }
+
+    // After every decode of the box: text from a live source moves to the newest frame
+    // when the operator was on the last one.
+    void AfterDecode(const DecodeSummary& summary, int frameCount);
 
   private:
     void Replace(const ReceivedLines& received);
@@ -53,6 +59,7 @@ class InputBoxReceptions {
     QPlainTextEdit& box_;
     InputBoxFeed feed_;
     std::optional<Partial> partial_;  // the last one written
+    bool liveText_ = false;           // the box's text came from a live source
     // Per character confidences of the frame lines heard, by the frame line as the decoder
     // normalises it.
     std::map<std::string, std::vector<float>, std::less<>> confidences_;

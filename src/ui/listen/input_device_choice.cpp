@@ -47,4 +47,22 @@ std::optional<QAudioDevice> ChooseInputDevice(QWidget* parent, QSettings& settin
     return device;
 }
 
+std::optional<QAudioDevice> RememberedInputDevice(QSettings& settings) {
+    const QList<QAudioDevice> inputs = QMediaDevices::audioInputs();
+    if (inputs.isEmpty()) {
+        return std::nullopt;
+    }
+    const QByteArray last = settings.value(kDeviceKey).toByteArray();
+    const QAudioDevice* systemDefault = &inputs.front();
+    for (const QAudioDevice& input : inputs) {
+        if (input.id() == last) {
+            return input;
+        }
+        if (input.isDefault()) {
+            systemDefault = &input;
+        }
+    }
+    return *systemDefault;
+}
+
 }  // namespace selvano

@@ -15,4 +15,8 @@ namespace selvano {
 // is kept in settings for the next time.
 std::optional<QAudioDevice> ChooseInputDevice(QWidget* parent, QSettings& settings);
 
+// Without asking: the input chosen last time when it is there, or else the system's
+// default; empty when there is no input at all.
+std::optional<QAudioDevice> RememberedInputDevice(QSettings& settings);
+
 }  // namespace selvano

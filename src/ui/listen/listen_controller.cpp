@@ -91,6 +91,15 @@ void ListenController::Start(const QAudioDevice& device) {
                            tr("Listening to %1").arg(device.description()));
 }
 
+void ListenController::StartWithRememberedInput() {
+    if (const std::optional<QAudioDevice> device = RememberedInputDevice(*controls_.settings)) {
+        Start(*device);
+    } else {
+        controls_.status->Show(StatusLine::Writer::Listen,
+                               tr("Cannot listen: no sound input was found"));
+    }
+}
+
 void ListenController::Stop() {
     controls_.menuItem->setChecked(false);
     if (job_ == nullptr) {

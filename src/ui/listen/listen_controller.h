@@ -58,6 +58,10 @@ class ListenController : public QObject {
     // line names the device.
     void Start(const QAudioDevice& device);
 
+    // Starts listening, unasked, to the input chosen last time or else the system's
+    // default; the status line tells when there is no input.
+    void StartWithRememberedInput();
+
     // Stops listening, unchecks the menu item, hides the strip and takes "Listening to ..."
     // off the status line.
     void Stop();

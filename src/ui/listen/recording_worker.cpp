@@ -15,12 +15,12 @@ constexpr int kPermille = 1000;
 void RecordingWorker::Hear(const std::string& path) {
     RecordingHeard heard;
     RecordingOpening opening = OpenRecording(path);
-    if (!opening.reader) {
-        heard.result = {HearingEnd::Failed, opening.error, {}};
+    if (!opening) {
+        heard.result = {HearingEnd::Failed, opening.error(), {}};
         emit Heard(heard);
         return;
     }
-    heard.start = opening.reader->StartTime();
+    heard.start = (*opening)->StartTime();
     int shown = -1;
     const auto take = [&](std::vector<ReceivedLine>&& lines) {
         heard.lines.insert(heard.lines.end(), std::make_move_iterator(lines.begin()),
@@ -33,9 +33,8 @@ void RecordingWorker::Hear(const std::string& path) {
             emit Progressed(permille);
         }
     };
-    heard.result =
-        HearRecording(*opening.reader, take,
-                      {.cancelled = [this] { return cancelled_.load(); }, .progress = progress});
+    heard.result = HearRecording(
+        **opening, take, {.cancelled = [this] { return cancelled_.load(); }, .progress = progress});
     emit Heard(heard);
 }
 

@@ -122,6 +122,40 @@ TEST_F(FollowLog, TheNewestFrameIsShownOnlyWhenThePositionWasOnTheLastOne) {
     EXPECT_EQ(Text1(8)->text(), "2");
 }
 
+// A followed log outgrows the frame store: what the store holds moves on with it, so the
+// newest frame is always there to see, and the navigation reaches no further than the store.
+TEST_F(FollowLog, PastTheStoresFramesTheNewestAreShownAndCounted) {
+    WriteFile(log, TextOf(CountedFrames(299)));
+    ChooseToFollow(log);
+    ASSERT_EQ(Text2()->text(), "#299 / 299");
+
+    AppendToFile(
+        log, TextOf({FrameWithCounter(300), FrameWithCounter(301), "qrm", FrameWithCounter(302)}));
+    Poll();
+    EXPECT_EQ(state.telemetry.FrameCount, 300);
+    EXPECT_EQ(HScroll1()->maximum(), 300);
+    EXPECT_EQ(Text2()->text(), "#300 / 300");
+    EXPECT_EQ(Text1(8)->text(), QString::number(302 % 256));
+    EXPECT_EQ(state.telemetry.Frames.Find(1)->RawText, FrameWithCounter(3));
+    EXPECT_EQ(Label1()->text(), "Only the newest 300 of 302 frames are shown");
+
+    // An operator looking at an older frame stays on it while frames fall off the start.
+    HScroll1()->setValue(100);  // frame 102 of the log
+    ASSERT_EQ(Text1(8)->text(), "102");
+    AppendToFile(log, TextOf({FrameWithCounter(303), FrameWithCounter(304)}));
+    Poll();
+    EXPECT_EQ(Text2()->text(), "#98 / 300");
+    EXPECT_EQ(Text1(8)->text(), "102");
+    EXPECT_EQ(Label1()->text(), "Only the newest 300 of 304 frames are shown");
+
+    // Back on the last frame, it follows the newest again.
+    HScroll1()->setValue(300);
+    AppendToFile(log, TextOf({FrameWithCounter(305)}));
+    Poll();
+    EXPECT_EQ(Text2()->text(), "#300 / 300");
+    EXPECT_EQ(Text1(8)->text(), QString::number(305 % 256));
+}
+
 TEST_F(FollowLog, FramesOfAnEmptyLogAreShownAsTheyArrive) {
     WriteFile(log, "");
     ChooseToFollow(log);

@@ -28,16 +28,17 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 9);
+    ASSERT_EQ(items.size(), 10);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
     EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
     EXPECT_EQ(items[2], Item("MenuFileOpenRecording"));
     EXPECT_EQ(items[3], Item("MenuFileFollow"));
     EXPECT_EQ(items[4], Item("MenuFileListen"));
-    EXPECT_EQ(items[5], Item("MenuFileExportCsv"));
-    EXPECT_EQ(items[6], Item("MenuFileSharing"));
-    EXPECT_TRUE(items[7]->isSeparator());
-    EXPECT_EQ(items[8], Item("MenuFileExit"));
+    EXPECT_EQ(items[5], Item("MenuFileListenDuringPasses"));
+    EXPECT_EQ(items[6], Item("MenuFileExportCsv"));
+    EXPECT_EQ(items[7], Item("MenuFileSharing"));
+    EXPECT_TRUE(items[8]->isSeparator());
+    EXPECT_EQ(items[9], Item("MenuFileExit"));
     EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(items[1]->text(), "Open &Recent");
@@ -48,8 +49,10 @@ TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     EXPECT_EQ(items[4]->text(), "&Listen...");
     EXPECT_TRUE(items[4]->isCheckable());
     EXPECT_FALSE(items[4]->isChecked());
-    EXPECT_EQ(items[5]->text(), "&Export CSV...");
-    EXPECT_EQ(items[6]->text(), "S&haring...");
+    EXPECT_EQ(items[5]->text(), "Listen during &passes");
+    EXPECT_TRUE(items[5]->isCheckable());
+    EXPECT_EQ(items[6]->text(), "&Export CSV...");
+    EXPECT_EQ(items[7]->text(), "S&haring...");
 }
 
 TEST_F(LogMenu, OpenReplacesTheTextWithTheChosenLog) {
