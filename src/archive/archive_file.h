@@ -14,6 +14,9 @@ namespace selvano {
 // queue, where the window and selvano-cli both find it.
 std::filesystem::path ArchiveFile(const std::filesystem::path& dataFolder);
 
+// Where frames for an archive on a server wait while the server cannot be reached.
+std::filesystem::path ArchiveSpoolFile(const std::filesystem::path& dataFolder);
+
 // The archive at path, made (with its folder) when missing; or why it cannot be used, in
 // words: a file of a newer program, a damaged file or another program's database is never
 // changed.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
 #include <queue>
 
 #include "decoder/frame_line.h"
@@ -71,17 +70,27 @@ bool BitAt(const char* bits, std::size_t i) {
 std::string PackColumn(const std::vector<double>& values, const std::vector<bool>& written,
                        const std::vector<bool>& suspect) {
     // The table compares bit patterns, so that every value, a NaN or -0 included, comes back
-    // exactly as the decoder gave it.
-    std::map<std::uint64_t, std::uint8_t> table;
+    // exactly as the decoder gave it. Values repeat in runs: the last one is tried first.
+    std::vector<std::uint64_t> table;
+    std::vector<std::uint8_t> indices;
+    indices.reserve(values.size());
     bool fits = true;
+    std::size_t last = 0;
     for (const double value : values) {
         std::uint64_t bits;
         std::memcpy(&bits, &value, sizeof bits);
-        if (table.size() == 256 && table.find(bits) == table.end()) {
-            fits = false;
-            break;
+        if (last >= table.size() || table[last] != bits) {
+            last = static_cast<std::size_t>(std::find(table.begin(), table.end(), bits) -
+                                            table.begin());
+            if (last == table.size()) {
+                if (table.size() == 256) {
+                    fits = false;
+                    break;
+                }
+                table.push_back(bits);
+            }
         }
-        table.emplace(bits, static_cast<std::uint8_t>(table.size()));
+        indices.push_back(static_cast<std::uint8_t>(last));
     }
     fits = fits && table.size() * 8 + values.size() < values.size() * 8;
     std::string out(1, static_cast<char>(fits ? kTable : kPlain));
@@ -93,21 +102,13 @@ std::string PackColumn(const std::vector<double>& values, const std::vector<bool
         }
         return out;
     }
-    std::vector<std::uint64_t> byIndex(table.size());
-    for (const auto& [bits, index] : table) {
-        byIndex[index] = bits;
-    }
     PutVarint(out, table.size());
-    for (const std::uint64_t bits : byIndex) {
+    for (const std::uint64_t bits : table) {
         double value;
         std::memcpy(&value, &bits, sizeof value);
         PutDouble(out, value);
     }
-    for (const double value : values) {
-        std::uint64_t bits;
-        std::memcpy(&bits, &value, sizeof bits);
-        out.push_back(static_cast<char>(table.at(bits)));
-    }
+    out.append(reinterpret_cast<const char*>(indices.data()), indices.size());
     return out;
 }
 

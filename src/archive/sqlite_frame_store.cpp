@@ -1,6 +1,9 @@
 #include "archive/sqlite_frame_store.h"
 
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -128,12 +131,14 @@ class SqliteFrameStore::Checkpointer {
     static constexpr int kPages = 1000;
 
     Checkpointer(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
             sqlite3_close(db_);
             db_ = nullptr;
             return;
         }
         sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
         thread_ = std::thread([this] { Run(); });
     }
     ~Checkpointer() {
@@ -167,6 +172,10 @@ class SqliteFrameStore::Checkpointer {
 
   private:
     void Run() {
+#ifdef __linux__
+        // On a busy machine the writer, not this thread, gets the processor first.
+        setpriority(PRIO_PROCESS, 0, 10);
+#endif
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [&] { return due_ || stop_; });
@@ -194,6 +203,10 @@ SqliteFrameStore::~SqliteFrameStore() {
     // The hook points at the checkpointer: it goes before it does.
     sqlite3_wal_hook(db_, nullptr, nullptr);
     checkpointer_.reset();
+    // The last connection to close moves the log into the file: with syncs, as always.
+    if (sqlite3_db_readonly(db_, "main") == 0) {
+        Execute(db_, "PRAGMA synchronous=NORMAL");
+    }
     findBlock_.reset();
     ohmsBefore_.reset();
     dropBlocks_.reset();
@@ -264,8 +277,11 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         }
     }
     sqlite3* db = nullptr;
-    const int opened =
-        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    // A store is used by one thread at a time, so SQLite need not lock the connection at
+    // every call (about a sixth of the time of reading or writing a million frames).
+    const int opened = sqlite3_open_v2(
+        name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+        nullptr);
     std::unique_ptr<SqliteFrameStore> store(new SqliteFrameStore(db, name));
     if (opened != SQLITE_OK) {
         return Unexpected<std::string>(store->Failure("open"));
@@ -665,6 +681,13 @@ void SqliteFrameStore::CheckpointAside(const std::string& path) {
     }
     checkpointer_ = std::move(checkpointer);
     sqlite3_wal_hook(db_, &Checkpointer::AfterCommit, checkpointer_.get());
+    // The checkpointer's connection syncs the log before it moves pages into the file and
+    // the file before the log may start over, so the file never holds what the disk may
+    // not. This connection then need not sync at all: with NORMAL it would sync the log's
+    // header each time the log starts over (at its first commit and after each checkpoint),
+    // which would cost a live frame several milliseconds. A commit stays safe from a killed
+    // program at once and from a power cut from the next checkpoint on, as with NORMAL.
+    Execute(db_, "PRAGMA synchronous=OFF");
 }
 
 std::optional<Expected<ChannelSeries, std::string>> SqliteFrameStore::ReadPackedChannel(

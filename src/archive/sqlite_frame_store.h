@@ -24,6 +24,7 @@ struct SqliteFailure {
     std::string message;
 };
 
+// A store is used by one thread at a time.
 class SqliteFrameStore : public FrameStore {
   public:
     // The archive at path, made when missing, its tables brought up to this program's
