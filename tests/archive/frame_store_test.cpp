@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <sys/wait.h>
+
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <thread>
+#include <tuple>
 
 #include "archive/archive_file.h"
 #include "archive/archive_schema.h"
@@ -397,6 +402,48 @@ TEST_P(PostgresArchiveTest, FramesWaitWhileTheServerIsAwayAndArriveOnce) {
     ASSERT_TRUE(
         station->Read({}, [&](const StoredFrameView& frame) { sources.push_back(frame.sources); }));
     EXPECT_EQ(sources, std::vector<std::uint32_t>(45, 1));
+}
+
+// selvano-cli --archive stores to the server conf.ini names; while the server is away the
+// run ends well with its frames waiting on the station, and history, once the server is
+// back, has every frame once. The connection string's password is never shown.
+TEST_P(PostgresArchiveTest, SelvanoCliArchivesToTheConfiguredServer) {
+    auto& server = *Server().server;
+    const auto config = scratch_.Path() / ".config/selvano/selvano-decoder";
+    std::filesystem::create_directories(config);
+    scratch_.Write(".config/selvano/selvano-decoder/conf.ini",
+                   "CALLSIGN=K1ABC\nARCHIVE_SERVER = " + connection_ + " password=Sekret42\n");
+    const auto cli = [&](const std::string& arguments) {
+        const std::string command = "cd '" + scratch_.Path().string() +
+                                    "' && env -u XDG_CONFIG_HOME -u XDG_DATA_HOME HOME='" +
+                                    scratch_.Path().string() + "' '" SELVANO_CLI_PATH "' " +
+                                    arguments + " >out.txt 2>errors.txt";
+        const int status = std::system(command.c_str());
+        std::ifstream out(scratch_.Path() / "out.txt"), errors(scratch_.Path() / "errors.txt");
+        return std::tuple(WEXITSTATUS(status), std::string(std::istreambuf_iterator<char>(out), {}),
+                          std::string(std::istreambuf_iterator<char>(errors), {}));
+    };
+    scratch_.Write("first.log", "RX (2026-11-14 18:37:02Z): SEL01CA87850001E330000305\n");
+    scratch_.Write("second.log", "RX (2026-11-14 18:37:40Z): SEL01CA87850001E340000305\n");
+    auto [status, out, errors] = cli("--scan --archive first.log");
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_NE(errors.find("archived 1 new frames"), std::string::npos) << errors;
+
+    ASSERT_TRUE(server.Stop());
+    std::tie(status, out, errors) = cli("--scan --archive second.log");
+    EXPECT_EQ(status, 0) << errors;
+    EXPECT_NE(errors.find("1 frames wait on this machine for the archive server"),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("Sekret42"), std::string::npos) << errors;
+
+    ASSERT_TRUE(server.Restart());
+    std::tie(status, out, errors) = cli("history --channel bobc");
+    ASSERT_EQ(status, 0) << errors;
+    EXPECT_EQ(out,
+              "received_utc,station,pass,raw,bobc_time_s,lowest_confidence\n"
+              "2026-11-14T18:37:02.000Z,K1ABC,1,SEL01CA87850001E330000305,123696,\n"
+              "2026-11-14T18:37:40.000Z,K1ABC,1,SEL01CA87850001E340000305,123712,\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, PostgresArchiveTest, testing::Values(StoreKind::Postgres),
