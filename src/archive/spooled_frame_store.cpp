@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include "archive/sqlite_text.h"
+
 namespace selvano {
 
 namespace {
@@ -22,14 +24,6 @@ CREATE TABLE IF NOT EXISTS waiting_frame (
     confidence REAL
 );
 )sql";
-
-std::string_view TextAt(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr
-               ? std::string_view()
-               : std::string_view(
-                     text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
 
 void Add(StoreCount& total, const StoreCount& more) {
     total.added += more.added;
@@ -116,12 +110,12 @@ Expected<StoreCount, std::string> SpooledFrameStore::SendWaiting() {
             ArchivedFrame frame;
             frame.receivedUtc =
                 ReceptionTime(std::chrono::milliseconds(sqlite3_column_int64(select, 1)));
-            frame.line = TextAt(select, 2);
-            frame.station = TextAt(select, 3);
+            frame.line = SqliteText(select, 2);
+            frame.station = SqliteText(select, 3);
             frame.ownStation = sqlite3_column_int(select, 4) != 0;
             frame.source.kind =
-                SourceKindNamed(TextAt(select, 5)).value_or(FrameSourceKind::Import);
-            frame.source.name = TextAt(select, 6);
+                SourceKindNamed(SqliteText(select, 5)).value_or(FrameSourceKind::Import);
+            frame.source.name = SqliteText(select, 6);
             if (sqlite3_column_type(select, 7) != SQLITE_NULL) {
                 frame.lowestConfidence = static_cast<float>(sqlite3_column_double(select, 7));
             }

@@ -8,16 +8,16 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <map>
-#include <system_error>
-
-#include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "archive/archive_schema.h"
 #include "archive/channel_blocks.h"
+#include "archive/sqlite_text.h"
 
 namespace selvano {
 
@@ -107,14 +107,6 @@ std::optional<std::int64_t> IntegerOf(sqlite3* db, const char* sql) {
     }
     sqlite3_finalize(statement);
     return value;
-}
-
-std::string_view TextOf(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr
-               ? std::string_view()
-               : std::string_view(
-                     text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
 }
 
 }  // namespace
@@ -279,9 +271,9 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
     sqlite3* db = nullptr;
     // A store is used by one thread at a time, so SQLite need not lock the connection at
     // every call (about a sixth of the time of reading or writing a million frames).
-    const int opened = sqlite3_open_v2(
-        name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-        nullptr);
+    const int opened =
+        sqlite3_open_v2(name.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<SqliteFrameStore> store(new SqliteFrameStore(db, name));
     if (opened != SQLITE_OK) {
         return Unexpected<std::string>(store->Failure("open"));
@@ -323,7 +315,7 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         }
         const int step = sqlite3_step(check);
         if (step == SQLITE_ROW) {
-            verdict = std::string(TextOf(check, 0));
+            verdict = std::string(SqliteText(check, 0));
         }
         const SqliteFailure failure = store->FailureNow();
         sqlite3_finalize(check);
@@ -623,7 +615,7 @@ Expected<void, std::string> SqliteFrameStore::RepackFrom(std::int64_t stationId,
     framesFrom_->Bind(2, start);
     int step = SQLITE_ROW;
     while ((step = Step(*framesFrom_)) == SQLITE_ROW) {
-        builder.Add(sqlite3_column_int64(framesFrom_->Get(), 0), TextOf(framesFrom_->Get(), 1));
+        builder.Add(sqlite3_column_int64(framesFrom_->Get(), 0), SqliteText(framesFrom_->Get(), 1));
     }
     framesFrom_->Reset();
     if (step != SQLITE_DONE) {
@@ -783,7 +775,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         stations[sqlite3_column_int64(statement, 0)] =
-            Station{std::string(TextOf(statement, 1)), sqlite3_column_int(statement, 2) != 0};
+            Station{std::string(SqliteText(statement, 1)), sqlite3_column_int(statement, 2) != 0};
     }
     sqlite3_finalize(statement);
     if (step != SQLITE_DONE) {
@@ -821,7 +813,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
         if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
             confidence = static_cast<float>(sqlite3_column_int(statement, 3)) / 1000.0F;
         }
-        visit(StoredFrameView{sqlite3_column_int64(statement, 0), TextOf(statement, 2),
+        visit(StoredFrameView{sqlite3_column_int64(statement, 0), SqliteText(statement, 2),
                               station->callSign, station->own, confidence,
                               static_cast<std::uint32_t>(sqlite3_column_int(statement, 4)) + 1});
     }
@@ -851,8 +843,8 @@ Expected<std::vector<FrameSource>, std::string> SqliteFrameStore::SourcesOf(
     std::vector<FrameSource> found;
     int step = SQLITE_ROW;
     while ((step = Step(sources)) == SQLITE_ROW) {
-        if (const auto kind = SourceKindNamed(TextOf(statement, 0))) {
-            found.push_back(FrameSource{*kind, std::string(TextOf(statement, 1))});
+        if (const auto kind = SourceKindNamed(SqliteText(statement, 0))) {
+            found.push_back(FrameSource{*kind, std::string(SqliteText(statement, 1))});
         }
     }
     if (step != SQLITE_DONE) {

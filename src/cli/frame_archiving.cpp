@@ -1,10 +1,6 @@
 #include "cli/frame_archiving.h"
 
 #include "archive/archive_file.h"
-#ifdef SELVANO_WITH_POSTGRES
-#include "archive/postgres_frame_store.h"
-#include "archive/spooled_frame_store.h"
-#endif
 #include "records/tapped_frame_writer.h"
 #include "settings/settings_file.h"
 #include "settings/share_settings.h"
@@ -59,20 +55,7 @@ Expected<std::unique_ptr<FrameStore>, std::string> OpenArchivePlace(const Archiv
         return OpenArchive(place.file);
     }
 #ifdef SELVANO_WITH_POSTGRES
-    const std::string connection = place.server;
-    auto store = SpooledFrameStore::Open(
-        ArchiveSpoolFile(place.file.parent_path()),
-        [connection]() -> Expected<std::unique_ptr<FrameStore>, std::string> {
-            auto opened = PostgresFrameStore::Open(connection);
-            if (!opened) {
-                return Unexpected<std::string>(opened.error().message);
-            }
-            return std::unique_ptr<FrameStore>(std::move(*opened));
-        });
-    if (!store) {
-        return Unexpected<std::string>(store.error());
-    }
-    return std::unique_ptr<FrameStore>(std::move(*store));
+    return OpenServerArchive(place.server, ArchiveSpoolFile(place.file.parent_path()));
 #else
     return Unexpected<std::string>(
         "conf.ini names an archive server (ARCHIVE_SERVER), and this build of selvano-cli "

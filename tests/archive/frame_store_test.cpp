@@ -354,18 +354,11 @@ TEST_P(PostgresArchiveTest, AServerOutOfReachIsToldWithoutThePassword) {
 TEST_P(PostgresArchiveTest, FramesWaitWhileTheServerIsAwayAndArriveOnce) {
     auto& server = *Server().server;
     const auto spooled = [&](const char* name) {
-        auto store = SpooledFrameStore::Open(
-            scratch_.Path() / name,
-            [&]() -> Expected<std::unique_ptr<FrameStore>, std::string> {
-                auto opened = PostgresFrameStore::Open(connection_);
-                if (!opened) {
-                    return Unexpected<std::string>(opened.error().message);
-                }
-                return std::unique_ptr<FrameStore>(std::move(*opened));
-            },
-            std::chrono::milliseconds(0));
+        auto store =
+            OpenServerArchive(connection_, scratch_.Path() / name, std::chrono::milliseconds(0));
         EXPECT_TRUE(store) << store.error();
-        return std::move(*store);
+        return std::unique_ptr<SpooledFrameStore>(
+            static_cast<SpooledFrameStore*>(store->release()));
     };
     auto station = spooled("spool.sqlite");
     auto other = spooled("other-spool.sqlite");
