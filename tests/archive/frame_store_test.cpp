@@ -462,6 +462,39 @@ TEST(SqliteArchive, ANewFileIsInWalModeAtTheProgramsVersion) {
     sqlite3_close(db);
 }
 
+// A file of the first version (frames without packed channels) is brought up to date when
+// opened: its channels then read as its lines decode, and new frames go on being stored.
+TEST(SqliteArchive, AFirstVersionFileGetsItsChannelsPacked) {
+    testing_support::ScratchFolder scratch;
+    const auto file = scratch.Path() / "archive.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    std::string sql = "BEGIN;" + std::string(ArchiveMigrations()[0]) +
+                      "INSERT INTO station VALUES (1, 'K1ABC', 1);"
+                      "INSERT INTO source VALUES (1, 'log', 'pass.log');";
+    for (std::uint32_t n = 0; n < 1500; ++n) {
+        sql += "INSERT INTO frame (received_ms, station_id, line, source_id) VALUES (" +
+               std::to_string(1794681420000 + std::int64_t{n} * 10000) + ", 1, '" + VariedLine(n) +
+               "', 1);";
+    }
+    sql += "PRAGMA user_version=1; COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    auto store = OpenArchive(file);
+    ASSERT_TRUE(store) << store.error();
+    ASSERT_TRUE((*store)->Store(ArchiveTestFrames(100000, 1)));
+    for (const int channel : {2, kChannelTemperature, 5}) {
+        const auto read = ReadChannel(**store, {}, channel);
+        ASSERT_TRUE(read) << read.error();
+        const ChannelSeries decoded = DecodedChannel(**store, {}, channel);
+        EXPECT_EQ(read->values.size(), 1501u) << "channel " << channel;
+        EXPECT_EQ(read->values, decoded.values) << "channel " << channel;
+        EXPECT_EQ(read->receivedMs, decoded.receivedMs) << "channel " << channel;
+    }
+}
+
 // Frames less than twenty minutes apart are one pass; the summary holds each channel's
 // range and mean.
 TEST(FramePasses, SplitAtTwentyMinutesOfSilence) {
