@@ -129,17 +129,25 @@ std::string PostgresServer::Connection(const std::string& database) const {
            " user=selvano dbname=" + database;
 }
 
-bool PostgresServer::Run(const std::string& connection, const std::string& sql) {
+std::optional<std::string> PostgresServer::Value(const std::string& connection,
+                                                 const std::string& sql) {
     PGconn* db = PQconnectdb(connection.c_str());
-    bool done = PQstatus(db) == CONNECTION_OK;
-    if (done) {
+    std::optional<std::string> value;
+    if (PQstatus(db) == CONNECTION_OK) {
         PGresult* result = PQexec(db, sql.c_str());
-        done =
-            PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
+        if (PQresultStatus(result) == PGRES_COMMAND_OK) {
+            value = "";
+        } else if (PQresultStatus(result) == PGRES_TUPLES_OK) {
+            value = PQntuples(result) > 0 ? PQgetvalue(result, 0, 0) : "";
+        }
         PQclear(result);
     }
     PQfinish(db);
-    return done;
+    return value;
+}
+
+bool PostgresServer::Run(const std::string& connection, const std::string& sql) {
+    return Value(connection, sql).has_value();
 }
 
 std::string PostgresServer::NewDatabase() {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace selvano::testing_support {
@@ -27,6 +28,8 @@ class PostgresServer {
 
     // Runs SQL in a database; false when it fails.
     bool Run(const std::string& connection, const std::string& sql);
+    // The first value the SQL gives, or nothing when it fails.
+    std::optional<std::string> Value(const std::string& connection, const std::string& sql);
 
   private:
     PostgresServer(std::filesystem::path folder, std::filesystem::path bin, std::string asUser,
