@@ -22,7 +22,8 @@ struct StoreCount {
     // Frames kept on this machine until the archive's server can be reached again; they
     // are counted as added or already had when they reach it.
     std::uint64_t waiting = 0;
-    std::string waitingBecause;  // why the server did not take them
+    // Why the server did not take them, or frames kept earlier on this machine.
+    std::string waitingBecause;
 };
 
 // Which frames to read; every bound is optional.
@@ -76,6 +77,10 @@ class FrameStore {
 
     // How many frames the store holds.
     virtual Expected<std::uint64_t, std::string> FrameCount() = 0;
+
+    // Whether the last call failed because the store could not be reached (a server away),
+    // so that the same call may work later; a store on this machine never is.
+    virtual bool OutOfReach() const { return false; }
 
     // One channel over time from the channel's values kept packed beside the frames, for a
     // store that keeps them; nothing from one that decodes the lines on reading instead

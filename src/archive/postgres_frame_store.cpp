@@ -179,6 +179,20 @@ PostgresFrameStore::~PostgresFrameStore() {
 
 Expected<std::unique_ptr<PostgresFrameStore>, PostgresFrameStore::OpenFailure>
 PostgresFrameStore::Open(const std::string& connection) {
+    // libpq's word on a string it cannot read quotes the string, password and all: it is
+    // not passed on.
+    char* unreadable = nullptr;
+    if (PQconninfoOption* options = PQconninfoParse(connection.c_str(), &unreadable)) {
+        PQconninfoFree(options);
+    } else if (connection.find('=') != std::string::npos ||
+               connection.find("://") != std::string::npos) {
+        PQfreemem(unreadable);
+        return Unexpected<OpenFailure>(
+            OpenFailure{false,
+                        "the archive server's connection string cannot be read: write it as "
+                        "key=value pairs (host=... dbname=... user=...) or as a postgresql:// "
+                        "address"});
+    }
     // The connection string is given as dbname, which libpq expands; what it says
     // overrides the timeout before it.
     const std::array<const char*, 3> keys{"connect_timeout", "dbname", nullptr};
@@ -195,7 +209,7 @@ PostgresFrameStore::Open(const std::string& connection) {
     }
     Run(opened, "SET client_min_messages = warning");
     if (auto migrated = store->Migrate(); !migrated) {
-        return Unexpected<OpenFailure>(OpenFailure{store->ServerAway(), migrated.error()});
+        return Unexpected<OpenFailure>(OpenFailure{store->OutOfReach(), migrated.error()});
     }
     return store;
 }
@@ -248,7 +262,7 @@ Expected<void, std::string> PostgresFrameStore::Migrate() {
     return {};
 }
 
-bool PostgresFrameStore::ServerAway() const {
+bool PostgresFrameStore::OutOfReach() const {
     return PQstatus(connection_) != CONNECTION_OK;
 }
 

@@ -38,9 +38,8 @@ class PostgresFrameStore : public FrameStore {
                                                               std::string_view line) override;
     Expected<std::uint64_t, std::string> FrameCount() override;
 
-    // Whether the last call failed because the server went out of reach; the next call
-    // connects again.
-    bool ServerAway() const;
+    // The server went out of reach; the next call connects again.
+    bool OutOfReach() const override;
 
   private:
     explicit PostgresFrameStore(pg_conn* connection);

@@ -184,9 +184,17 @@ Expected<StoreCount, std::string> SpooledFrameStore::Store(std::span<const Archi
     StoreCount count;
     if (FrameStore* server = Server()) {
         // What waits goes first, so that the server receives frames in the order they came.
+        // Frames the server refuses while it answers stay in the spool, told at each try,
+        // and do not hold back the frames after them.
         auto sent = SendWaiting();
         if (sent) {
             Add(count, *sent);
+        } else if (server->OutOfReach()) {
+            ServerFailed(sent.error());
+        } else {
+            count.waitingBecause = "frames kept earlier stay on this machine: " + sent.error();
+        }
+        if (sent || !server->OutOfReach()) {
             if (frames.empty()) {
                 return count;
             }
@@ -195,9 +203,11 @@ Expected<StoreCount, std::string> SpooledFrameStore::Store(std::span<const Archi
                 Add(count, *stored);
                 return count;
             }
+            if (!server->OutOfReach()) {
+                // Refused, not away: the caller keeps the frames, as with a file's full disk.
+                return Unexpected<std::string>(stored.error());
+            }
             ServerFailed(stored.error());
-        } else {
-            ServerFailed(sent.error());
         }
     }
     if (frames.empty()) {

@@ -1,5 +1,5 @@
 // An archive on a server, with a spool on this machine: while the server cannot be
-// reached (or refuses the frames), a batch waits in a small SQLite file and is sent, oldest
+// reached (or cannot be opened), a batch waits in a small SQLite file and is sent, oldest
 // first, before the next frames once the server answers again. A batch leaves the spool
 // only after the server has committed it; a program killed between the two sends it once
 // more, and the server's one frame once takes it as frames it already holds, so nothing is
@@ -33,8 +33,9 @@ class SpooledFrameStore : public FrameStore {
     SpooledFrameStore(const SpooledFrameStore&) = delete;
     SpooledFrameStore& operator=(const SpooledFrameStore&) = delete;
 
-    // The frames reach the server, or wait in the spool (StoreCount::waiting, with why);
-    // an error only when the spool cannot keep them either.
+    // The frames reach the server, or wait in the spool while it is out of reach
+    // (StoreCount::waiting, with why); an error when the server refuses them (nothing of
+    // the batch is stored) or the spool cannot keep them either.
     Expected<StoreCount, std::string> Store(std::span<const ArchivedFrame> frames) override;
     // These read the server, after sending what waits.
     Expected<void, std::string> Read(

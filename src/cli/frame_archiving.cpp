@@ -124,13 +124,13 @@ void FrameArchiving::StoreWaiting() {
     }
     stored_.added += stored->added;
     stored_.alreadyHad += stored->alreadyHad;
-    if (stored->waiting > 0 && stored->waitingBecause != serverAway_) {
+    if (!stored->waitingBecause.empty() && stored->waitingBecause != serverAway_) {
         report_(stored->waitingBecause +
-                "; the frames wait on this machine and are sent when the server answers");
-    } else if (stored->waiting == 0 && !serverAway_.empty()) {
-        report_("the archive server answers again: the frames that waited are sent");
+                "; the frames wait on this machine and are sent when the server takes them");
+    } else if (stored->waitingBecause.empty() && !serverAway_.empty()) {
+        report_("the archive server takes frames again: the frames that waited are sent");
     }
-    serverAway_ = stored->waiting > 0 ? stored->waitingBecause : std::string();
+    serverAway_ = stored->waitingBecause;
     stored_.waiting += stored->waiting;
     waiting_.clear();
 }

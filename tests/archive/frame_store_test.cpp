@@ -345,6 +345,13 @@ TEST_P(PostgresArchiveTest, AServerOutOfReachIsToldWithoutThePassword) {
               std::string::npos)
         << store.error().message;
     EXPECT_EQ(store.error().message.find("Sekret42"), std::string::npos) << store.error().message;
+
+    const auto unreadable = PostgresFrameStore::Open("host=db dbname=club password=Sek ret42");
+    ASSERT_FALSE(unreadable);
+    EXPECT_NE(unreadable.error().message.find("cannot be read"), std::string::npos)
+        << unreadable.error().message;
+    EXPECT_EQ(unreadable.error().message.find("ret42"), std::string::npos)
+        << unreadable.error().message;
 }
 
 // While the server is away a station's frames wait on this machine, and reach the server
@@ -390,6 +397,12 @@ TEST_P(PostgresArchiveTest, FramesWaitWhileTheServerIsAwayAndArriveOnce) {
     EXPECT_EQ(again->added, 0u);
     EXPECT_EQ(again->alreadyHad, 30u);
     EXPECT_EQ(*other->Waiting(), 0u);
+
+    // A batch the server refuses while it answers is not kept: the caller keeps it.
+    auto refused = ArchiveTestFrames(100, 2);
+    refused[1].station = "K1\xff";
+    EXPECT_FALSE(station->Store(refused));
+    EXPECT_EQ(*station->Waiting(), 0u);
 
     std::vector<std::uint32_t> sources;
     ASSERT_TRUE(
@@ -493,6 +506,29 @@ TEST(SqliteArchive, AFirstVersionFileGetsItsChannelsPacked) {
         EXPECT_EQ(read->values, decoded.values) << "channel " << channel;
         EXPECT_EQ(read->receivedMs, decoded.receivedMs) << "channel " << channel;
     }
+}
+
+// Packed channel values that are not what the program wrote are told as damage, never
+// read as values.
+TEST(SqliteArchive, DamagedChannelValuesAreTold) {
+    testing_support::ScratchFolder scratch;
+    const auto file = scratch.Path() / "archive.sqlite";
+    {
+        auto store = OpenArchive(file);
+        ASSERT_TRUE(store && (*store)->Store(ArchiveTestFrames(0, 10)));
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_exec(db, "UPDATE channel_block SET channel_2 = x'00ff'", nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    sqlite3_close(db);
+    auto store = OpenArchive(file);
+    ASSERT_TRUE(store) << store.error();
+    const auto read = ReadChannel(**store, {}, 2);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find("damaged"), std::string::npos) << read.error();
+    EXPECT_TRUE(ReadChannel(**store, {}, 5));
 }
 
 // Frames less than twenty minutes apart are one pass; the summary holds each channel's
