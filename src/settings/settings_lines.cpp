@@ -153,6 +153,9 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
         }
         return SetCallSign{std::string(value)};
     }
+    if (key == kArchiveServerKey) {
+        return SetArchiveServer{std::string(value)};
+    }
     if (value.empty()) {
         return std::nullopt;
     }
@@ -178,9 +181,6 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
         if (const auto metres = Metres(value)) {
             return SetAltitude{*metres};
         }
-    }
-    if (key == kArchiveServerKey) {
-        return SetArchiveServer{std::string(value)};
     }
     if (key == kTleFileKey && !value.empty()) {
         return SetTleFile{std::string(value)};
