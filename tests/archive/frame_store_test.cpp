@@ -32,6 +32,10 @@ using testing_support::FrameLineNumbered;
 
 enum class StoreKind { Sqlite, Postgres };
 
+void PrintTo(StoreKind kind, std::ostream* out) {
+    *out << (kind == StoreKind::Sqlite ? "SQLite file" : "PostgreSQL server");
+}
+
 #ifdef SELVANO_WITH_POSTGRES
 // One server for the tests of a program run; each test has a database of its own.
 struct SharedServer {
