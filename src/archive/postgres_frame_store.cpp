@@ -354,13 +354,15 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
                     .emplace(std::pair{frame.source.kind, std::string_view(frame.source.name)}, *id)
                     .first;
         }
-        const char* comma = ms.size() > 1 ? "," : "";
-        ms += comma + std::to_string(frame.receivedUtc.time_since_epoch().count());
-        stationIds += comma + std::to_string(station->second);
-        lines += comma;
+        if (ms.size() > 1) {
+            for (std::string* array : {&ms, &stationIds, &lines, &sourceIds, &confidences}) {
+                array->push_back(',');
+            }
+        }
+        ms += std::to_string(frame.receivedUtc.time_since_epoch().count());
+        stationIds += std::to_string(station->second);
         AppendQuoted(lines, frame.line);
-        sourceIds += comma + std::to_string(source->second);
-        confidences += comma;
+        sourceIds += std::to_string(source->second);
         confidences += frame.lowestConfidence
                            ? std::to_string(std::lround(
                                  std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000))
