@@ -1,7 +1,8 @@
 // The archive's figures, each beside its target: a batch import of a million frames (beside
 // the sqlite3 program importing the same rows into the same table, the floor), a live frame
 // stored on its own, one channel read over the million frames, the bytes a frame takes on
-// disk, and opening the archive (which checks it for damage).
+// disk, and opening the archive (which checks it for damage); then the same on a PostgreSQL
+// server of its own.
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -16,6 +17,10 @@
 
 #include "archive/archive_file.h"
 #include "archive/channel_series.h"
+#ifdef SELVANO_WITH_POSTGRES
+#include "archive/postgres_frame_store.h"
+#include "postgres_server.h"
+#endif
 
 namespace {
 
@@ -24,6 +29,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFrames = 1000000;
 constexpr std::size_t kImportBatch = 50000;
+constexpr std::size_t kServerFrames = 200000;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -86,6 +92,96 @@ std::optional<double> FloorFramesPerSecond(const std::vector<ArchivedFrame>& fra
     return static_cast<double>(frames.size()) / (MillisecondsSince(start) / 1000);
 }
 
+// Stores frames in import batches; frames a second, or nothing when a batch failed.
+std::optional<double> ImportRate(FrameStore& store, const std::vector<ArchivedFrame>& frames) {
+    const auto begin = Clock::now();
+    for (std::size_t at = 0; at < frames.size(); at += kImportBatch) {
+        const auto stored =
+            store.Store(std::span(frames).subspan(at, std::min(kImportBatch, frames.size() - at)));
+        if (!stored) {
+            std::fprintf(stderr, "%s\n", stored.error().c_str());
+            return std::nullopt;
+        }
+    }
+    return static_cast<double>(frames.size()) / (MillisecondsSince(begin) / 1000);
+}
+
+// Live frames stored one at a time after the archive's frames: the median and slowest.
+bool LiveFigures(FrameStore& store, std::int64_t afterMs, const char* prefix) {
+    const auto live = Frames(200, afterMs);
+    std::vector<double> times;
+    for (const ArchivedFrame& frame : live) {
+        const auto one = Clock::now();
+        if (!store.Store({&frame, 1})) {
+            return false;
+        }
+        times.push_back(MillisecondsSince(one));
+    }
+    std::sort(times.begin(), times.end());
+    Row((std::string(prefix) + "a live frame stored, median of 200").c_str(),
+        times[times.size() / 2], "ms", "< 5");
+    Row((std::string(prefix) + "a live frame stored, slowest of 200").c_str(), times.back(), "ms",
+        "< 5");
+    return true;
+}
+
+// One channel read over every frame, best of runs; false when the points are not all there.
+bool ChannelFigure(FrameStore& store, std::size_t frames, int runs, const std::string& what,
+                   const char* target) {
+    double best = 1e9;
+    std::size_t points = 0;
+    for (int run = 0; run < runs; ++run) {
+        const auto begin = Clock::now();
+        const auto series = ReadChannel(store, {}, 2);
+        best = std::min(best, MillisecondsSince(begin));
+        points = series ? series->values.size() : 0;
+    }
+    Row(what.c_str(), best, "ms", target);
+    if (points != frames) {
+        std::fprintf(stderr, "read %zu points of %zu\n", points, frames);
+        return false;
+    }
+    return true;
+}
+
+#ifdef SELVANO_WITH_POSTGRES
+// The same figures on a PostgreSQL server of the benchmark's own, on a fifth of the frames:
+// a server is for a club's stations, reached over a network, not for a million-frame
+// import in seconds.
+void PostgresFigures(const std::vector<ArchivedFrame>& all, std::int64_t afterMs) {
+    std::string whyNot;
+    auto server = testing_support::PostgresServer::Start(whyNot);
+    if (!server) {
+        std::printf("postgresql: no server could be started: %s\n", whyNot.c_str());
+        return;
+    }
+    const std::string connection = server->NewDatabase();
+    auto store = PostgresFrameStore::Open(connection);
+    if (!store) {
+        std::printf("postgresql: %s\n", store.error().message.c_str());
+        return;
+    }
+    const std::vector<ArchivedFrame> frames(all.begin(), all.begin() + kServerFrames);
+    const auto rate = ImportRate(**store, frames);
+    if (!rate) {
+        return;
+    }
+    Row("postgresql: batch import of 200,000 frames", *rate, "frames/s", "");
+    if (!LiveFigures(**store, afterMs, "postgresql: ")) {
+        return;
+    }
+    ChannelFigure(**store, kServerFrames + 200, 3, "postgresql: one channel over 200,200 frames",
+                  "(lines decoded)");
+    const auto bytes = server->Value(
+        connection,
+        "SELECT sum(pg_total_relation_size(c)) FROM unnest(ARRAY['station', 'source', "
+        "'frame', 'frame_source']::regclass[]) c");
+    if (bytes) {
+        Row("postgresql: tables per frame", std::stod(*bytes) / (kServerFrames + 200), "bytes", "");
+    }
+}
+#endif
+
 }  // namespace
 
 int main() {
@@ -103,17 +199,11 @@ int main() {
             std::fprintf(stderr, "%s\n", store.error().c_str());
             return 1;
         }
-        const auto begin = Clock::now();
-        for (std::size_t at = 0; at < frames.size(); at += kImportBatch) {
-            const auto stored = (*store)->Store(
-                std::span(frames).subspan(at, std::min(kImportBatch, frames.size() - at)));
-            if (!stored) {
-                std::fprintf(stderr, "%s\n", stored.error().c_str());
-                return 1;
-            }
+        const auto rate = ImportRate(**store, frames);
+        if (!rate) {
+            return 1;
         }
-        Row("batch import of 1,000,000 frames", kFrames / (MillisecondsSince(begin) / 1000),
-            "frames/s", ">= 200000");
+        Row("batch import of 1,000,000 frames", *rate, "frames/s", ">= 200000");
     }
     if (const auto floor = FloorFramesPerSecond(frames, folder)) {
         Row("  floor: sqlite3 .import of the same rows", *floor, "frames/s", "(floor)");
@@ -124,28 +214,11 @@ int main() {
         const auto begin = Clock::now();
         auto store = OpenArchive(file);
         Row("open the archive (with its damage check)", MillisecondsSince(begin), "ms", "");
-        const auto live = Frames(200, start + 4000000000000);
-        std::vector<double> times;
-        for (const ArchivedFrame& frame : live) {
-            const auto one = Clock::now();
-            if (!(*store)->Store({&frame, 1})) {
-                return 1;
-            }
-            times.push_back(MillisecondsSince(one));
+        if (!store || !LiveFigures(**store, start + 4000000000000, "")) {
+            return 1;
         }
-        std::sort(times.begin(), times.end());
-        Row("a live frame stored, median of 200", times[times.size() / 2], "ms", "< 5");
-        Row("a live frame stored, slowest of 200", times.back(), "ms", "< 5");
-
-        double best = 1e9;
-        std::size_t points = 0;
-        for (int run = 0; run < 5; ++run) {
-            const auto begin = Clock::now();
-            const auto series = ReadChannel(**store, {}, 2);
-            best = std::min(best, MillisecondsSince(begin));
-            points = series ? series->values.size() : 0;
-        }
-        Row("one channel over 1,000,200 frames, best of 5", best, "ms", "<= 50");
+        ChannelFigure(**store, kFrames + 200, 5, "one channel over 1,000,200 frames, best of 5",
+                      "<= 50");
         double rows = 1e9;
         for (int run = 0; run < 5; ++run) {
             const auto begin = Clock::now();
@@ -153,13 +226,13 @@ int main() {
             (void)(*store)->Read({}, [&](const StoredFrameView&) { ++seen; });
             rows = std::min(rows, MillisecondsSince(begin));
         }
-        Row("  of which reading the rows alone", rows, "ms", "");
-        if (points != kFrames + live.size()) {
-            std::fprintf(stderr, "read %zu points\n", points);
-        }
+        Row("  beside: stepping the frames' rows alone", rows, "ms", "");
     }
     Row("archive file per frame", static_cast<double>(std::filesystem::file_size(file)) / kFrames,
         "bytes", "<= 100");
     std::filesystem::remove_all(folder);
+#ifdef SELVANO_WITH_POSTGRES
+    PostgresFigures(frames, start + 4000000000000);
+#endif
     return 0;
 }

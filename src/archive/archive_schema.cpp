@@ -42,12 +42,41 @@ CREATE TABLE frame_source (
 ) WITHOUT ROWID;
 )sql";
 
-constexpr std::array<std::string_view, 1> kMigrations{kVersion1};
+// Version 2. Each station's frames packed in blocks of consecutive frames with every
+// channel's decoded values in a column of its own (channel_blocks.h), so that a channel over
+// years is read without decoding a million lines. The blocks of the frames already there
+// are made by the program when it brings a file to this version.
+constexpr std::string_view kVersion2 = R"sql(
+CREATE TABLE channel_block (
+    station_id INTEGER NOT NULL REFERENCES station (id),
+    first_ms INTEGER NOT NULL,
+    last_ms INTEGER NOT NULL,
+    frames INTEGER NOT NULL,
+    ohms_after REAL NOT NULL,
+    times BLOB NOT NULL,
+    channel_0 BLOB NOT NULL,
+    channel_1 BLOB NOT NULL,
+    channel_2 BLOB NOT NULL,
+    channel_3 BLOB NOT NULL,
+    channel_4 BLOB NOT NULL,
+    channel_5 BLOB NOT NULL,
+    channel_6 BLOB NOT NULL,
+    channel_7 BLOB NOT NULL,
+    channel_8 BLOB NOT NULL,
+    PRIMARY KEY (station_id, first_ms)
+);
+)sql";
+
+constexpr std::array<std::string_view, 2> kMigrations{kVersion1, kVersion2};
 
 }  // namespace
 
 std::span<const std::string_view> ArchiveMigrations() {
     return kMigrations;
+}
+
+int ArchiveVersionWithChannelBlocks() {
+    return 2;
 }
 
 int ArchiveSchemaVersion() {

@@ -23,6 +23,9 @@ Expected<void, std::string> ReadDecodedFrames(FrameStore& store, const FrameQuer
 
 Expected<ChannelSeries, std::string> ReadChannel(FrameStore& store, const FrameQuery& query,
                                                  int channel) {
+    if (auto packed = store.ReadPackedChannel(query, channel)) {
+        return std::move(*packed);
+    }
     ChannelSeries series;
     const auto slot = static_cast<std::size_t>(channel);
     auto read = ReadDecodedFrames(

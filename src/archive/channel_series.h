@@ -21,14 +21,8 @@ using DecodedFrameVisit =
 Expected<void, std::string> ReadDecodedFrames(FrameStore& store, const FrameQuery& query,
                                               const DecodedFrameVisit& visit);
 
-// One channel over time: the frames whose field held a value, in time order.
-struct ChannelSeries {
-    std::vector<std::int64_t> receivedMs;
-    std::vector<double> values;
-    // Per point: the field is a likely copy error or was heard uncertainly.
-    std::vector<bool> suspect;
-};
-
+// One channel over time (ChannelSeries, frame_store.h), from the store's packed channel
+// values when it keeps them.
 Expected<ChannelSeries, std::string> ReadChannel(FrameStore& store, const FrameQuery& query,
                                                  int channel);
 

@@ -19,6 +19,11 @@ namespace selvano {
 struct StoreCount {
     std::uint64_t added = 0;       // frames new to the archive
     std::uint64_t alreadyHad = 0;  // frames the archive held already (another source's copy)
+    // Frames kept on this machine until the archive's server can be reached again; they
+    // are counted as added or already had when they reach it.
+    std::uint64_t waiting = 0;
+    // Why the server did not take them, or frames kept earlier on this machine.
+    std::string waitingBecause;
 };
 
 // Which frames to read; every bound is optional.
@@ -36,6 +41,14 @@ struct StoredFrameView {
     bool ownStation;
     std::optional<float> lowestConfidence;
     std::uint32_t sources;  // how many sources received it
+};
+
+// One channel over time: the frames whose field held a value, in time order.
+struct ChannelSeries {
+    std::vector<std::int64_t> receivedMs;
+    std::vector<double> values;
+    // Per point: the field is a likely copy error or was heard uncertainly.
+    std::vector<bool> suspect;
 };
 
 // The same frame line from the same station within this time of another is the same
@@ -64,6 +77,18 @@ class FrameStore {
 
     // How many frames the store holds.
     virtual Expected<std::uint64_t, std::string> FrameCount() = 0;
+
+    // Whether the last call failed because the store could not be reached (a server away),
+    // so that the same call may work later; a store on this machine never is.
+    virtual bool OutOfReach() const { return false; }
+
+    // One channel over time from the channel's values kept packed beside the frames, for a
+    // store that keeps them; nothing from one that decodes the lines on reading instead
+    // (ReadChannel does that then).
+    virtual std::optional<Expected<ChannelSeries, std::string>> ReadPackedChannel(
+        const FrameQuery& /*query*/, int /*channel*/) {
+        return std::nullopt;
+    }
 };
 
 }  // namespace selvano

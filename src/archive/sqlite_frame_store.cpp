@@ -1,15 +1,23 @@
 #include "archive/sqlite_frame_store.h"
 
 #include <sqlite3.h>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <system_error>
+#include <thread>
 
 #include "archive/archive_schema.h"
+#include "archive/channel_blocks.h"
+#include "archive/sqlite_text.h"
 
 namespace selvano {
 
@@ -101,20 +109,101 @@ std::optional<std::int64_t> IntegerOf(sqlite3* db, const char* sql) {
     return value;
 }
 
-std::string_view TextOf(sqlite3_stmt* statement, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
-    return text == nullptr
-               ? std::string_view()
-               : std::string_view(
-                     text, static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
 }  // namespace
 
 SqliteFrameStore::SqliteFrameStore(sqlite3* db, std::string name)
     : db_(db), name_(std::move(name)) {}
 
+// Moves the pages of the write-ahead log into the file on a thread and a connection of
+// its own. SQLite would otherwise do it inside the commit that fills the log past its
+// limit, and that commit (a live frame) would wait for it, syncing the file included.
+class SqliteFrameStore::Checkpointer {
+  public:
+    // The log's length in pages from which its pages are moved.
+    static constexpr int kPages = 1000;
+
+    Checkpointer(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            sqlite3_close(db_);
+            db_ = nullptr;
+            return;
+        }
+        sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+        sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Checkpointer() {
+        if (thread_.joinable()) {
+            {
+                std::lock_guard lock(mutex_);
+                stop_ = true;
+            }
+            wake_.notify_one();
+            thread_.join();
+        }
+        sqlite3_close(db_);
+    }
+    Checkpointer(const Checkpointer&) = delete;
+    Checkpointer& operator=(const Checkpointer&) = delete;
+
+    bool Running() const { return thread_.joinable(); }
+
+    // Called by SQLite after each commit with the log's length.
+    static int AfterCommit(void* self, sqlite3* /*db*/, const char* /*name*/, int pages) {
+        if (pages >= kPages) {
+            auto* checkpointer = static_cast<Checkpointer*>(self);
+            {
+                std::lock_guard lock(checkpointer->mutex_);
+                checkpointer->due_ = true;
+            }
+            checkpointer->wake_.notify_one();
+        }
+        return SQLITE_OK;
+    }
+
+  private:
+    void Run() {
+#ifdef __linux__
+        // On a busy machine the writer, not this thread, gets the processor first.
+        setpriority(PRIO_PROCESS, 0, 10);
+#endif
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return due_ || stop_; });
+            if (stop_) {
+                return;
+            }
+            due_ = false;
+            lock.unlock();
+            // PASSIVE takes no lock a writer waits for: it moves what no reader still
+            // needs, and the log starts over at a later commit once all of it is moved.
+            sqlite3_wal_checkpoint_v2(db_, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    }
+
+    sqlite3* db_ = nullptr;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool due_ = false;
+    bool stop_ = false;
+};
+
 SqliteFrameStore::~SqliteFrameStore() {
+    // The hook points at the checkpointer: it goes before it does.
+    sqlite3_wal_hook(db_, nullptr, nullptr);
+    checkpointer_.reset();
+    // The last connection to close moves the log into the file: with syncs, as always.
+    if (sqlite3_db_readonly(db_, "main") == 0) {
+        Execute(db_, "PRAGMA synchronous=NORMAL");
+    }
+    findBlock_.reset();
+    ohmsBefore_.reset();
+    dropBlocks_.reset();
+    framesFrom_.reset();
+    insertBlock_.reset();
     findFrame_.reset();
     insertFrame_.reset();
     addSource_.reset();
@@ -180,8 +269,11 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         }
     }
     sqlite3* db = nullptr;
+    // A store is used by one thread at a time, so SQLite need not lock the connection at
+    // every call (about a sixth of the time of reading or writing a million frames).
     const int opened =
-        sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        sqlite3_open_v2(name.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<SqliteFrameStore> store(new SqliteFrameStore(db, name));
     if (opened != SQLITE_OK) {
         return Unexpected<std::string>(store->Failure("open"));
@@ -223,7 +315,7 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         }
         const int step = sqlite3_step(check);
         if (step == SQLITE_ROW) {
-            verdict = std::string(TextOf(check, 0));
+            verdict = std::string(SqliteText(check, 0));
         }
         const SqliteFailure failure = store->FailureNow();
         sqlite3_finalize(check);
@@ -246,9 +338,11 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
         if (auto migrated = store->Migrate(); !migrated) {
             return Unexpected<std::string>(migrated.error());
         }
-    }
-    if (auto prepared = store->Prepare(); !prepared) {
+    } else if (auto prepared = store->Prepare(); !prepared) {
         return Unexpected<std::string>(prepared.error());
+    }
+    if (sqlite3_db_readonly(db, "main") == 0) {
+        store->CheckpointAside(name);
     }
     return store;
 }
@@ -265,12 +359,23 @@ Expected<void, std::string> SqliteFrameStore::Migrate() {
         done = Execute(db_, std::string(migrations[static_cast<std::size_t>(step)]).c_str()) ==
                SQLITE_OK;
     }
+    std::optional<std::string> failure;
+    if (!done) {
+        failure = Failure("set up");
+    } else if (auto prepared = Prepare(); !prepared) {
+        failure = prepared.error();
+    } else if (*version > 0 && *version < ArchiveVersionWithChannelBlocks()) {
+        if (auto packed = RepackAll(); !packed) {
+            failure = packed.error();
+        }
+    }
     const std::string setVersion = "PRAGMA user_version=" + std::to_string(ArchiveSchemaVersion());
-    if (!done || Execute(db_, setVersion.c_str()) != SQLITE_OK ||
-        Execute(db_, "COMMIT") != SQLITE_OK) {
-        const std::string failure = Failure("set up");
+    if (!failure && (Execute(db_, setVersion.c_str()) != SQLITE_OK || !Commit())) {
+        failure = Failure("set up");
+    }
+    if (failure) {
         Execute(db_, "ROLLBACK");
-        return Unexpected<std::string>(failure);
+        return Unexpected<std::string>(*failure);
     }
     return {};
 }
@@ -303,7 +408,23 @@ Expected<void, std::string> SqliteFrameStore::Prepare() {
         prepare(findStation_, "SELECT id FROM station WHERE call_sign = ?1 AND own = ?2") &&
         prepare(insertStation_, "INSERT INTO station (call_sign, own) VALUES (?1, ?2)") &&
         prepare(findSource_, "SELECT id FROM source WHERE kind = ?1 AND name = ?2") &&
-        prepare(insertSource_, "INSERT INTO source (kind, name) VALUES (?1, ?2)");
+        prepare(insertSource_, "INSERT INTO source (kind, name) VALUES (?1, ?2)") &&
+        prepare(findBlock_,
+                "SELECT first_ms FROM channel_block WHERE station_id = ?1 AND first_ms <= ?2 "
+                "ORDER BY first_ms DESC LIMIT 1") &&
+        prepare(ohmsBefore_,
+                "SELECT ohms_after FROM channel_block WHERE station_id = ?1 AND first_ms < ?2 "
+                "ORDER BY first_ms DESC LIMIT 1") &&
+        prepare(dropBlocks_,
+                "DELETE FROM channel_block WHERE station_id = ?1 AND first_ms >= ?2") &&
+        prepare(framesFrom_,
+                "SELECT received_ms, line FROM frame WHERE received_ms >= ?2 AND station_id = ?1 "
+                "ORDER BY received_ms, station_id, line") &&
+        prepare(insertBlock_,
+                "INSERT INTO channel_block (station_id, first_ms, last_ms, frames, ohms_after, "
+                "times, channel_0, channel_1, channel_2, channel_3, channel_4, channel_5, "
+                "channel_6, channel_7, channel_8) "
+                "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15)");
     if (!prepared) {
         return Unexpected<std::string>(Failure("read"));
     }
@@ -373,6 +494,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
     // Stations and sources are few: each is looked up once per batch.
     std::map<std::pair<std::string_view, bool>, std::int64_t> stations;
     std::map<std::pair<FrameSourceKind, std::string_view>, std::int64_t> sources;
+    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
     StoreCount count;
     for (const ArchivedFrame& frame : frames) {
         auto station = stations.find({frame.station, frame.ownStation});
@@ -449,8 +571,193 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
             return Unexpected<std::string>(Failure("write"));
         }
         ++count.added;
+        const auto [earliest, first] = earliestAdded.emplace(station->second, ms);
+        if (!first) {
+            earliest->second = std::min(earliest->second, ms);
+        }
+    }
+    for (const auto& [stationId, fromMs] : earliestAdded) {
+        if (auto packed = RepackFrom(stationId, fromMs); !packed) {
+            return Unexpected<std::string>(packed.error());
+        }
     }
     return count;
+}
+
+Expected<void, std::string> SqliteFrameStore::RepackFrom(std::int64_t stationId,
+                                                         std::int64_t fromMs) {
+    findBlock_->Bind(1, stationId);
+    findBlock_->Bind(2, fromMs);
+    const int found = Step(*findBlock_);
+    const std::int64_t start = found == SQLITE_ROW ? sqlite3_column_int64(findBlock_->Get(), 0)
+                                                   : std::numeric_limits<std::int64_t>::min();
+    findBlock_->Reset();
+    if (found != SQLITE_ROW && found != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    ohmsBefore_->Bind(1, stationId);
+    ohmsBefore_->Bind(2, start);
+    const int before = Step(*ohmsBefore_);
+    const double ohms = before == SQLITE_ROW ? sqlite3_column_double(ohmsBefore_->Get(), 0) : 0;
+    ohmsBefore_->Reset();
+    if (before != SQLITE_ROW && before != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    dropBlocks_->Bind(1, stationId);
+    dropBlocks_->Bind(2, start);
+    const int dropped = Step(*dropBlocks_);
+    dropBlocks_->Reset();
+    if (dropped != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    ChannelBlockBuilder builder(ohms);
+    framesFrom_->Bind(1, stationId);
+    framesFrom_->Bind(2, start);
+    int step = SQLITE_ROW;
+    while ((step = Step(*framesFrom_)) == SQLITE_ROW) {
+        builder.Add(sqlite3_column_int64(framesFrom_->Get(), 0), SqliteText(framesFrom_->Get(), 1));
+    }
+    framesFrom_->Reset();
+    if (step != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    const auto blob = [&](int index, const std::string& bytes) {
+        sqlite3_bind_blob(insertBlock_->Get(), index, bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_STATIC);
+    };
+    for (const ChannelBlock& block : builder.Finish()) {
+        insertBlock_->Bind(1, stationId);
+        insertBlock_->Bind(2, block.firstMs);
+        insertBlock_->Bind(3, block.lastMs);
+        insertBlock_->Bind(4, std::int64_t{block.frames});
+        sqlite3_bind_double(insertBlock_->Get(), 5, block.ohmsAfter);
+        blob(6, block.times);
+        for (std::size_t slot = 0; slot < block.channels.size(); ++slot) {
+            blob(7 + static_cast<int>(slot), block.channels[slot]);
+        }
+        const int inserted = Step(*insertBlock_);
+        insertBlock_->Reset();
+        if (inserted != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("write"));
+        }
+    }
+    return {};
+}
+
+Expected<void, std::string> SqliteFrameStore::RepackAll() {
+    std::vector<std::int64_t> stations;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT id FROM station", -1, &statement, nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    Statement ids(statement);
+    int step = SQLITE_ROW;
+    while ((step = Step(ids)) == SQLITE_ROW) {
+        stations.push_back(sqlite3_column_int64(statement, 0));
+    }
+    if (step != SQLITE_DONE) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    for (const std::int64_t station : stations) {
+        if (auto packed = RepackFrom(station, std::numeric_limits<std::int64_t>::min()); !packed) {
+            return packed;
+        }
+    }
+    return {};
+}
+
+void SqliteFrameStore::CheckpointAside(const std::string& path) {
+    auto checkpointer = std::make_unique<Checkpointer>(path);
+    if (!checkpointer->Running()) {
+        return;  // SQLite's own checkpoints in the commits go on
+    }
+    checkpointer_ = std::move(checkpointer);
+    sqlite3_wal_hook(db_, &Checkpointer::AfterCommit, checkpointer_.get());
+    // The checkpointer's connection syncs the log before it moves pages into the file and
+    // the file before the log may start over, so the file never holds what the disk may
+    // not. This connection then need not sync at all: with NORMAL it would sync the log's
+    // header each time the log starts over (at its first commit and after each checkpoint),
+    // which would cost a live frame several milliseconds. A commit stays safe from a killed
+    // program at once and from a power cut from the next checkpoint on, as with NORMAL.
+    Execute(db_, "PRAGMA synchronous=OFF");
+}
+
+std::optional<Expected<ChannelSeries, std::string>> SqliteFrameStore::ReadPackedChannel(
+    const FrameQuery& query, int channel) {
+    using Result = Expected<ChannelSeries, std::string>;
+    if (channel < 0 || channel >= kChannelCount) {
+        return Result(ChannelSeries{});
+    }
+    // One snapshot for all stations' blocks, whatever another program commits meanwhile.
+    if (Execute(db_, "BEGIN") != SQLITE_OK) {
+        return Result(Unexpected<std::string>(Failure("read")));
+    }
+    auto series = ReadPackedChannelInTransaction(query, channel);
+    Execute(db_, "COMMIT");
+    return series;
+}
+
+Expected<ChannelSeries, std::string> SqliteFrameStore::ReadPackedChannelInTransaction(
+    const FrameQuery& query, int channel) {
+    std::vector<std::int64_t> stations;
+    sqlite3_stmt* statement = nullptr;
+    const char* stationSql = query.station
+                                 ? "SELECT id FROM station WHERE call_sign = ?1 ORDER BY id"
+                                 : "SELECT id FROM station ORDER BY id";
+    if (sqlite3_prepare_v2(db_, stationSql, -1, &statement, nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    {
+        Statement ids(statement);
+        if (query.station) {
+            ids.Bind(1, *query.station);
+        }
+        int step = SQLITE_ROW;
+        while ((step = Step(ids)) == SQLITE_ROW) {
+            stations.push_back(sqlite3_column_int64(statement, 0));
+        }
+        if (step != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("read"));
+        }
+    }
+    const std::string sql = "SELECT first_ms, times, channel_" + std::to_string(channel) +
+                            " FROM channel_block WHERE station_id = ?1 AND last_ms >= ?2 AND "
+                            "first_ms <= ?3 ORDER BY first_ms";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    Statement blocks(statement);
+    const std::int64_t since = query.since ? query.since->time_since_epoch().count()
+                                           : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t until = query.until ? query.until->time_since_epoch().count()
+                                           : std::numeric_limits<std::int64_t>::max();
+    const auto bytes = [&](int column) {
+        return std::string_view(static_cast<const char*>(sqlite3_column_blob(statement, column)),
+                                static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+    };
+    std::vector<ChannelSeries> parts;
+    for (const std::int64_t station : stations) {
+        ChannelSeries part;
+        blocks.Bind(1, station);
+        blocks.Bind(2, since);
+        blocks.Bind(3, until);
+        int step = SQLITE_ROW;
+        while ((step = Step(blocks)) == SQLITE_ROW) {
+            if (!AppendChannelPoints(sqlite3_column_int64(statement, 0), bytes(1), bytes(2), since,
+                                     until, part)) {
+                blocks.Reset();
+                return Unexpected<std::string>(FailureText(
+                    SqliteFailure{SQLITE_CORRUPT, 0, "a block of channel values is damaged"}, name_,
+                    "read"));
+            }
+        }
+        blocks.Reset();
+        if (step != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("read"));
+        }
+        parts.push_back(std::move(part));
+    }
+    return MergedChannelSeries(std::move(parts));
 }
 
 Expected<void, std::string> SqliteFrameStore::Read(
@@ -468,7 +775,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(statement)) == SQLITE_ROW) {
         stations[sqlite3_column_int64(statement, 0)] =
-            Station{std::string(TextOf(statement, 1)), sqlite3_column_int(statement, 2) != 0};
+            Station{std::string(SqliteText(statement, 1)), sqlite3_column_int(statement, 2) != 0};
     }
     sqlite3_finalize(statement);
     if (step != SQLITE_DONE) {
@@ -506,7 +813,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
         if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
             confidence = static_cast<float>(sqlite3_column_int(statement, 3)) / 1000.0F;
         }
-        visit(StoredFrameView{sqlite3_column_int64(statement, 0), TextOf(statement, 2),
+        visit(StoredFrameView{sqlite3_column_int64(statement, 0), SqliteText(statement, 2),
                               station->callSign, station->own, confidence,
                               static_cast<std::uint32_t>(sqlite3_column_int(statement, 4)) + 1});
     }
@@ -536,8 +843,8 @@ Expected<std::vector<FrameSource>, std::string> SqliteFrameStore::SourcesOf(
     std::vector<FrameSource> found;
     int step = SQLITE_ROW;
     while ((step = Step(sources)) == SQLITE_ROW) {
-        if (const auto kind = SourceKindNamed(TextOf(statement, 0))) {
-            found.push_back(FrameSource{*kind, std::string(TextOf(statement, 1))});
+        if (const auto kind = SourceKindNamed(SqliteText(statement, 0))) {
+            found.push_back(FrameSource{*kind, std::string(SqliteText(statement, 1))});
         }
     }
     if (step != SQLITE_DONE) {

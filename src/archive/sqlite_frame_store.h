@@ -24,6 +24,7 @@ struct SqliteFailure {
     std::string message;
 };
 
+// A store is used by one thread at a time.
 class SqliteFrameStore : public FrameStore {
   public:
     // The archive at path, made when missing, its tables brought up to this program's
@@ -41,8 +42,11 @@ class SqliteFrameStore : public FrameStore {
                                                               std::int64_t receivedMs,
                                                               std::string_view line) override;
     Expected<std::uint64_t, std::string> FrameCount() override;
+    std::optional<Expected<ChannelSeries, std::string>> ReadPackedChannel(const FrameQuery& query,
+                                                                          int channel) override;
 
   private:
+    class Checkpointer;
     class Statement;
     SqliteFrameStore(sqlite3* db, std::string name);
     Expected<void, std::string> Prepare();
@@ -50,6 +54,16 @@ class SqliteFrameStore : public FrameStore {
     Expected<std::int64_t, std::string> StationId(std::string_view callSign, bool own);
     Expected<std::int64_t, std::string> SourceId(const FrameSource& source);
     Expected<StoreCount, std::string> StoreInTransaction(std::span<const ArchivedFrame> frames);
+    // Packs a station's frames again from the block that holds fromMs (or from its first
+    // frame) on, within the caller's transaction.
+    Expected<void, std::string> RepackFrom(std::int64_t stationId, std::int64_t fromMs);
+    // Packs every station's frames, for a file brought to the version with blocks.
+    Expected<void, std::string> RepackAll();
+    Expected<ChannelSeries, std::string> ReadPackedChannelInTransaction(const FrameQuery& query,
+                                                                        int channel);
+    // Moves the log's pages into the file on a thread of its own from now on, so that
+    // no store waits for it.
+    void CheckpointAside(const std::string& path);
     // Steps a statement, remembering why it failed.
     int Step(Statement& statement);
     SqliteFailure FailureNow() const;
@@ -71,6 +85,12 @@ class SqliteFrameStore : public FrameStore {
     std::unique_ptr<Statement> insertStation_;
     std::unique_ptr<Statement> findSource_;
     std::unique_ptr<Statement> insertSource_;
+    std::unique_ptr<Statement> findBlock_;
+    std::unique_ptr<Statement> ohmsBefore_;
+    std::unique_ptr<Statement> dropBlocks_;
+    std::unique_ptr<Statement> framesFrom_;
+    std::unique_ptr<Statement> insertBlock_;
+    std::unique_ptr<Checkpointer> checkpointer_;
 };
 
 }  // namespace selvano

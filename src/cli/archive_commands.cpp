@@ -380,6 +380,10 @@ int Import(const ArchiveOptions& options, const ArchivePlace& place, FrameStore&
             }
             count.added += stored->added;
             count.alreadyHad += stored->alreadyHad;
+            count.waiting += stored->waiting;
+            if (stored->waiting > 0) {
+                count.waitingBecause = stored->waitingBecause;
+            }
         }
         std::string summary = "'" + name + "' (" + std::string(ExportFormatName(*format)) + ", " +
                               std::to_string(frames.size()) + " frames): archived " +
@@ -387,13 +391,20 @@ int Import(const ArchiveOptions& options, const ArchivePlace& place, FrameStore&
         if (count.alreadyHad > 0) {
             summary += " (" + std::to_string(count.alreadyHad) + " more were there already)";
         }
+        if (count.waiting > 0) {
+            summary += "; " + std::to_string(count.waiting) +
+                       " frames wait on this machine for the archive server, and are sent when "
+                       "it answers (" +
+                       count.waitingBecause + ")";
+        }
         if (imported->skipped > 0) {
             summary += "; " + std::to_string(imported->skipped) +
                        " rows held no frame line with a time and were left out (the first: row " +
                        std::to_string(imported->firstSkippedRow) + ")";
         }
         if (!failure.empty()) {
-            summary += "; " + std::to_string(frames.size() - count.added - count.alreadyHad) +
+            const std::uint64_t done = count.added + count.alreadyHad + count.waiting;
+            summary += "; " + std::to_string(frames.size() > done ? frames.size() - done : 0) +
                        " frames could NOT be archived: " + failure;
             status = 1;
         }
@@ -423,12 +434,12 @@ int RunArchiveCommand(const std::vector<std::string>& arguments) {
         Complain(place.error());
         return 1;
     }
-    if (history && !std::filesystem::exists(place->file)) {
+    if (history && place->server.empty() && !std::filesystem::exists(place->file)) {
         Complain("there is no archive at '" + place->file.string() +
                  "' yet: selvano-cli --archive or import fills it");
         return 1;
     }
-    auto store = OpenArchive(place->file);
+    auto store = OpenArchivePlace(*place);
     if (!store) {
         Complain(store.error());
         return 1;

@@ -20,10 +20,15 @@ constexpr auto kRetryAfter = std::chrono::seconds(10);
 Expected<ArchivePlace, std::string> ArchivePlaceFor(const std::string& fileGiven) {
     ArchivePlace place;
     ShareSettings settings;
+    std::string server;
     if (const auto settingsFile = UserSettingsFile()) {
         const SettingsReadResult read =
-            ReadSettings(settingsFile->string(),
-                         [&](const SettingsEffect& e) { ApplySettingsEffect(e, settings); });
+            ReadSettings(settingsFile->string(), [&](const SettingsEffect& e) {
+                ApplySettingsEffect(e, settings);
+                if (const auto* archive = std::get_if<SetArchiveServer>(&e)) {
+                    server = archive->connection;
+                }
+            });
         if (const std::string problem = SettingsProblemText(read, settingsFile->string());
             !problem.empty()) {
             return Unexpected<std::string>("--archive: " + problem);
@@ -41,7 +46,22 @@ Expected<ArchivePlace, std::string> ArchivePlaceFor(const std::string& fileGiven
             "name a file with --archive=FILE");
     }
     place.file = ArchiveFile(*data);
+    place.server = server;
     return place;
+}
+
+Expected<std::unique_ptr<FrameStore>, std::string> OpenArchivePlace(const ArchivePlace& place) {
+    if (place.server.empty()) {
+        return OpenArchive(place.file);
+    }
+#ifdef SELVANO_WITH_POSTGRES
+    return OpenServerArchive(place.server, ArchiveSpoolFile(place.file.parent_path()));
+#else
+    return Unexpected<std::string>(
+        "conf.ini names an archive server (ARCHIVE_SERVER), and this build of selvano-cli "
+        "cannot reach one (it was built without libpq): remove the key to archive to the "
+        "file, or name one with --archive=FILE");
+#endif
 }
 
 FrameArchiving::FrameArchiving(FrameStore& store, std::string callSign, bool live, Report report)
@@ -104,6 +124,14 @@ void FrameArchiving::StoreWaiting() {
     }
     stored_.added += stored->added;
     stored_.alreadyHad += stored->alreadyHad;
+    if (!stored->waitingBecause.empty() && stored->waitingBecause != serverAway_) {
+        report_(stored->waitingBecause +
+                "; the frames wait on this machine and are sent when the server takes them");
+    } else if (stored->waitingBecause.empty() && !serverAway_.empty()) {
+        report_("the archive server takes frames again: the frames that waited are sent");
+    }
+    serverAway_ = stored->waitingBecause;
+    stored_.waiting += stored->waiting;
     waiting_.clear();
 }
 
@@ -112,6 +140,10 @@ bool FrameArchiving::Finish(std::string& summary) {
     summary = "archived " + std::to_string(stored_.added) + " new frames";
     if (stored_.alreadyHad > 0) {
         summary += " (" + std::to_string(stored_.alreadyHad) + " more were there already)";
+    }
+    if (stored_.waiting > 0) {
+        summary += "; " + std::to_string(stored_.waiting) +
+                   " frames wait on this machine for the archive server, which did not answer";
     }
     if (untimed_ > 0) {
         summary += "; " + std::to_string(untimed_) +

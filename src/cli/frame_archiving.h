@@ -20,10 +20,17 @@ namespace selvano::cli {
 struct ArchivePlace {
     std::filesystem::path file;
     std::string callSign;
+    // ARCHIVE_SERVER of conf.ini when no file is given: the archive is on that server, and
+    // frames wait beside file while it cannot be reached. Never shown: it may hold a password.
+    std::string server;
 };
 
-// fileGiven empty: the archive in the user's data folder. The error is the reason in words.
+// fileGiven empty: the archive in the user's data folder, or the server conf.ini names. The
+// error is the reason in words.
 Expected<ArchivePlace, std::string> ArchivePlaceFor(const std::string& fileGiven);
+
+// The archive at the place; or why it cannot be used, in words.
+Expected<std::unique_ptr<FrameStore>, std::string> OpenArchivePlace(const ArchivePlace& place);
 
 class FrameArchiving {
   public:
@@ -55,6 +62,7 @@ class FrameArchiving {
     Report report_;
     std::vector<ArchivedFrame> waiting_;
     StoreCount stored_;
+    std::string serverAway_;     // why the archive server did not take the last frames
     std::uint64_t untimed_ = 0;  // frames without a reception time, which are not archived
     std::string failure_;        // why the last store failed; empty after one that worked
     // After a failure, the next try waits for another batch of frames, or a live run's

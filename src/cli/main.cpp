@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<FrameWriter> archivingWriter;
     if (options.archive) {
         const auto place = ArchivePlaceFor(*options.archive);
-        auto store = place ? OpenArchive(place->file)
+        auto store = place ? OpenArchivePlace(*place)
                            : Expected<std::unique_ptr<FrameStore>, std::string>(
                                  Unexpected<std::string>(place.error()));
         if (!store) {

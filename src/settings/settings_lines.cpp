@@ -17,6 +17,7 @@ constexpr std::string_view kLongitudeKey = "LONGITUDE";
 constexpr std::string_view kNoradIdKey = "NORAD_ID";
 constexpr std::string_view kAltitudeKey = "ALTITUDE";
 constexpr std::string_view kTleFileKey = "TLE_FILE";
+constexpr std::string_view kArchiveServerKey = "ARCHIVE_SERVER";
 
 std::string_view TrimSpaces(std::string_view text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -151,6 +152,9 @@ std::optional<SettingsEffect> SettingsLineEffect(std::string_view line) {
             return RefusedSetting{std::string(key), "CALLSIGN: " + *problem};
         }
         return SetCallSign{std::string(value)};
+    }
+    if (key == kArchiveServerKey) {
+        return SetArchiveServer{std::string(value)};
     }
     if (value.empty()) {
         return std::nullopt;

@@ -69,16 +69,25 @@ struct SetTleFile {  // TLE_FILE=...: the satellite's two-line element sets
     bool operator==(const SetTleFile&) const = default;
 };
 
-using SettingsEffect =
-    std::variant<SetImagePath, SetScreenshotButtonVisible, SetSharing, AddShareUrl, SetCallSign,
-                 SetLatitude, SetLongitude, SetNoradId, RefusedSetting, SetAltitude, SetTleFile>;
+// The archive on a PostgreSQL server shared by several stations, instead of the file in
+// the data folder: ARCHIVE_SERVER=host=db.example.org dbname=archive user=k1abc, a libpq
+// connection string (or a postgresql:// address) kept as written. It may hold a password:
+// the program never shows it. An empty value goes back to the file.
+struct SetArchiveServer {
+    std::string connection;
+    bool operator==(const SetArchiveServer&) const = default;
+};
+
+using SettingsEffect = std::variant<SetImagePath, SetScreenshotButtonVisible, SetSharing,
+                                    AddShareUrl, SetCallSign, SetLatitude, SetLongitude, SetNoradId,
+                                    RefusedSetting, SetAltitude, SetTleFile, SetArchiveServer>;
 
 // The effect of one line (given without its line end), or nothing for a comment, a line
 // without "=" or an unknown key. The line is KEY=VALUE split at the first "="; spaces (and
 // only spaces) around key and value are dropped. Keys, and the SCREENSHOT value, are
 // compared in capitals (ASCII letters only); the IMAGE_PATH value keeps the case it was
-// written in, as file names may depend on it; so does TLE_FILE's. Only a "#" as the very
-// first character makes a comment. A position or a NORAD number that is not a number in
+// written in, as file names may depend on it; so do TLE_FILE's and ARCHIVE_SERVER's. Only a "#" as
+// the very first character makes a comment. A position or a NORAD number that is not a number in
 // range, or a call sign too long or holding control characters, is a RefusedSetting; an
 // empty one has no effect. An altitude that is not a number of metres from -500 to 10000
 // has no effect.

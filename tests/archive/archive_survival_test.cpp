@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  [](const std::filesystem::path& file) {
                                      MakeArchive(file);
                                      RunSql(file,
-                                            "PRAGMA journal_mode=DELETE; PRAGMA user_version=2");
+                                            "PRAGMA journal_mode=DELETE; PRAGMA user_version=99");
                                  },
                                  "newer version"},
                     UnusableFile{"NotADatabase",

@@ -109,6 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
                     LineCase{"TLE_FILE=", std::nullopt}));
 
 INSTANTIATE_TEST_SUITE_P(
+    ArchiveKeys, SettingsLine,
+    // the connection string keeps its case (a password's) and its inner "=" signs
+    testing::Values(LineCase{"archive_server = host=db.Club.org dbname=Archive password=Se=cret",
+                             SetArchiveServer{"host=db.Club.org dbname=Archive password=Se=cret"}},
+                    LineCase{"ARCHIVE_SERVER=", SetArchiveServer{""}}));
+
+INSTANTIATE_TEST_SUITE_P(
     IgnoredLines, SettingsLine,
     testing::Values(LineCase{"", std::nullopt}, LineCase{"#SCREENSHOT=NO", std::nullopt},
                     LineCase{"# IMAGE_PATH=/x/", std::nullopt},

@@ -1,0 +1,65 @@
+// A station's frames packed into blocks of consecutive frames, every channel's decoded
+// values kept column by column. One channel over a million frames is then a few thousand
+// rows to read and unpack instead of a million lines to step through and decode. The
+// blocks are written as frames are stored, so they hold exactly what decoding the lines
+// in time order gives, the thermistor resistance carried from frame to frame included.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "archive/frame_store.h"
+#include "decoder/frame_format.h"
+
+namespace selvano {
+
+// Frames per block: small enough that rewriting the newest block for one live frame is
+// cheap, large enough that a million frames are a few thousand rows.
+inline constexpr std::uint32_t kFramesPerBlock = 512;
+
+// One block as it is stored: its time span, its frames' times and each channel's column.
+struct ChannelBlock {
+    std::int64_t firstMs = 0;
+    std::int64_t lastMs = 0;
+    std::uint32_t frames = 0;
+    double ohmsAfter = 0;  // the thermistor resistance carried past the block's last frame
+    std::string times;     // packed reception times
+    std::array<std::string, kChannelCount> channels;  // packed values, by slot
+};
+
+// Decodes frame lines in time order into blocks. Frames of one millisecond never straddle
+// two blocks, so a block is found by its first millisecond alone.
+class ChannelBlockBuilder {
+  public:
+    // ohms: the resistance carried from the frames before the first one added.
+    explicit ChannelBlockBuilder(double ohms);
+
+    void Add(std::int64_t receivedMs, std::string_view line);
+    // The blocks made so far, the last one possibly not full.
+    std::vector<ChannelBlock> Finish();
+
+  private:
+    void Close();
+
+    double ohms_;
+    std::vector<std::int64_t> times_;
+    std::array<std::vector<double>, kChannelCount> values_;
+    std::array<std::vector<bool>, kChannelCount> written_;
+    std::array<std::vector<bool>, kChannelCount> suspect_;
+    std::vector<ChannelBlock> blocks_;
+};
+
+// Appends the points of one channel of a packed block to series, those received within
+// [sinceMs, untilMs]. False when the packed columns are not what a builder writes.
+bool AppendChannelPoints(std::int64_t firstMs, std::string_view times, std::string_view column,
+                         std::int64_t sinceMs, std::int64_t untilMs, ChannelSeries& series);
+
+// Merges series of several stations, each in time order, into one in time order; on equal
+// times the earlier series in the list comes first.
+ChannelSeries MergedChannelSeries(std::vector<ChannelSeries> parts);
+
+}  // namespace selvano
