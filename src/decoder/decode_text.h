@@ -10,7 +10,7 @@ struct DecodeSummary {
     // Frame lines the text held, including those beyond the store's capacity.
     int frameLinesFound = 0;
 
-    bool Truncated() const { return frameLinesFound > FrameStore::kCapacity; }
+    bool Truncated() const { return frameLinesFound > DecodedFrameStore::kCapacity; }
 };
 
 // Decodes a whole beacon text, lines separated by CR LF, into the store: FrameCount

@@ -22,17 +22,6 @@ const QColor kGridColour(224, 224, 224);
 const QColor kSuspectFill(220, 0, 0);
 const QColor kSuspectBorder(128, 0, 0);
 
-// The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0).
-double NiceStep(double rough) {
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= rough) {
-            return factor * power;
-        }
-    }
-    return 10.0 * power;
-}
-
 // Markers shrink as frames crowd together, so that 300 frames still read as one line.
 qreal MarkerSize(qsizetype points) {
     if (points <= 30) {
@@ -93,6 +82,16 @@ QRectF PlotArea(const QChart& chart) {
 }
 
 }  // namespace
+
+double NiceStep(double rough) {
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
 
 int FrameTickInterval(int frames) {
     return std::max(1, static_cast<int>(NiceStep(std::max(frames, 1) / 10.0)));

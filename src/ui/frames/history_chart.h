@@ -39,6 +39,10 @@ class HistoryChart {
     QRectF shownPlot_;  // the plot area the axes were last scaled for
 };
 
+// The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0): the
+// distance between labelled values of an axis.
+double NiceStep(double rough);
+
 // The distance between two labelled frame numbers for a chart of `frames` frames: 1, 2, 5,
 // 10, 20, 50, ... so that about ten labels fit.
 int FrameTickInterval(int frames);
