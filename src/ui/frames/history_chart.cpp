@@ -17,11 +17,6 @@ namespace selvano {
 
 namespace {
 
-const QColor kLineColour(31, 78, 150);
-const QColor kGridColour(224, 224, 224);
-const QColor kSuspectFill(220, 0, 0);
-const QColor kSuspectBorder(128, 0, 0);
-
 // Markers shrink as frames crowd together, so that 300 frames still read as one line.
 qreal MarkerSize(qsizetype points) {
     if (points <= 30) {
@@ -38,7 +33,7 @@ qreal SuspectMarkerSize(qsizetype points) {
 void StyleAxis(QValueAxis* axis) {
     axis->setLabelsFont(SansSerifFont(8.0));
     axis->setTitleFont(SansSerifFont(8.0));
-    axis->setGridLineColor(kGridColour);
+    axis->setGridLineColor(kChartGridColour);
     axis->setMinorTickCount(0);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0.0);
@@ -110,7 +105,7 @@ HistoryChart::HistoryChart(QChartView* view)
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::NoAnimation);
 
-    series_->setPen(QPen(kLineColour, 2.0));
+    series_->setPen(QPen(kChartLineColour, 2.0));
     series_->setPointsVisible(true);
     series_->setMarkerSize(MarkerSize(0));
     chart->addSeries(series_);
@@ -118,8 +113,8 @@ HistoryChart::HistoryChart(QChartView* view)
     // Added after the line, so drawn over it.
     suspect_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
     suspect_->setMarkerSize(SuspectMarkerSize(0));
-    suspect_->setColor(kSuspectFill);
-    suspect_->setBorderColor(kSuspectBorder);
+    suspect_->setColor(kChartSuspectFill);
+    suspect_->setBorderColor(kChartSuspectBorder);
     chart->addSeries(suspect_);
 
     StyleAxis(frameAxis_);

@@ -1,7 +1,6 @@
 #include "ui/history/history_columns.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "archive/frame_passes.h"
 
@@ -29,14 +28,41 @@ std::vector<HistoryColumn> ReduceToColumns(const HistoryPoints& points, const Co
     // The own frame drawn last, and whether a pass boundary came since.
     bool ownSeen = begin > 0 && (points.marks[begin - 1] & kPointOtherStation) == 0;
     bool boundarySinceOwn = false;
-    for (std::size_t i = begin; i < end; ++i) {
-        const auto c = std::min(
+    const auto columnOf = [&](std::size_t i) {
+        return std::min(
             static_cast<std::size_t>(span.ColumnOf(static_cast<double>(points.receivedMs[i]))),
             columns.size() - 1);
+    };
+    constexpr std::size_t kBlock = PointBlock::kBlockPoints;
+    for (std::size_t i = begin; i < end;) {
+        const std::size_t c = columnOf(i);
         HistoryColumn& column = columns[c];
-        const bool first = column.EmptyColumn();
-        if (first) {
+        if (column.EmptyColumn()) {
             column.firstPoint = static_cast<std::uint32_t>(i);
+        }
+        // A whole block inside the column is taken at once: at a year's width a column
+        // holds hundreds of frames.
+        if (i % kBlock == 0 && i + kBlock <= end && columnOf(i + kBlock - 1) == c) {
+            const PointBlock& block = points.blocks[i / kBlock];
+            column.endPoint = static_cast<std::uint32_t>(i + kBlock);
+            column.passStarts = column.passStarts || block.passStarts;
+            column.suspect.Add(block.suspect);
+            column.other.Add(block.other);
+            if (block.own.Empty()) {
+                boundarySinceOwn = boundarySinceOwn || block.passStarts;
+            } else {
+                if (column.own.Empty()) {
+                    column.ownFirst = block.ownFirst;
+                    column.ownJoinsPrevious =
+                        ownSeen && !boundarySinceOwn && !block.passBeforeFirstOwn;
+                }
+                column.own.Add(block.own);
+                column.ownLast = block.ownLast;
+                ownSeen = true;
+                boundarySinceOwn = block.passAfterLastOwn;
+            }
+            i += kBlock;
+            continue;
         }
         column.endPoint = static_cast<std::uint32_t>(i + 1);
         const bool startsPass =
@@ -47,6 +73,7 @@ std::vector<HistoryColumn> ReduceToColumns(const HistoryPoints& points, const Co
         }
         const double value = points.values[i];
         const std::uint8_t mark = points.marks[i];
+        ++i;
         if (mark & kPointSuspect) {
             column.suspect.Add(value);
         }
@@ -64,15 +91,6 @@ std::vector<HistoryColumn> ReduceToColumns(const HistoryPoints& points, const Co
         boundarySinceOwn = false;
     }
     return columns;
-}
-
-ValueRange ValuesBetween(const HistoryPoints& points, double fromMs, double toMs) {
-    ValueRange range;
-    const std::size_t end = FirstAtOrAfter(points, std::nextafter(toMs, toMs + 1));
-    for (std::size_t i = FirstAtOrAfter(points, fromMs); i < end; ++i) {
-        range.Add(points.values[i]);
-    }
-    return range;
 }
 
 }  // namespace selvano

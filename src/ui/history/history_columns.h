@@ -4,22 +4,11 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <vector>
 
 #include "ui/history/history_points.h"
 
 namespace selvano {
-
-struct ValueRange {
-    double lowest = std::numeric_limits<double>::infinity();
-    double highest = -std::numeric_limits<double>::infinity();
-    bool Empty() const { return lowest > highest; }
-    void Add(double value) {
-        lowest = value < lowest ? value : lowest;
-        highest = value > highest ? value : highest;
-    }
-};
 
 struct HistoryColumn {
     ValueRange own;      // this station's frames
@@ -50,8 +39,5 @@ struct ColumnSpan {
 
 // The points of span, column by column.
 std::vector<HistoryColumn> ReduceToColumns(const HistoryPoints& points, const ColumnSpan& span);
-
-// The values of the points received in [fromMs, toMs], for scaling the value axis.
-ValueRange ValuesBetween(const HistoryPoints& points, double fromMs, double toMs);
 
 }  // namespace selvano

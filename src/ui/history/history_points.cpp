@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "archive/channel_series.h"
+#include "archive/frame_passes.h"
 #include "decoder/frame_format.h"
 #include "decoder/heard_uncertainty.h"
 
@@ -10,6 +11,27 @@ namespace selvano {
 
 void HistoryPoints::Add(std::int64_t ms, double value, std::uint8_t mark, std::string_view line,
                         std::string_view station) {
+    const bool startsPass = receivedMs.empty() || ms - receivedMs.back() >= kPassGapMs;
+    if (receivedMs.size() % PointBlock::kBlockPoints == 0) {
+        blocks.emplace_back();
+    }
+    PointBlock& block = blocks.back();
+    block.passStarts = block.passStarts || startsPass;
+    if (mark & kPointSuspect) {
+        block.suspect.Add(value);
+    }
+    if (mark & kPointOtherStation) {
+        block.other.Add(value);
+        block.passAfterLastOwn = block.passAfterLastOwn || startsPass;
+    } else {
+        if (block.own.Empty()) {
+            block.ownFirst = value;
+            block.passBeforeFirstOwn = block.passStarts;
+        }
+        block.own.Add(value);
+        block.ownLast = value;
+        block.passAfterLastOwn = false;
+    }
     receivedMs.push_back(ms);
     values.push_back(value);
     marks.push_back(mark);

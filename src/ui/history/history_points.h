@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,35 @@ enum PointMark : std::uint8_t {
     kPointOtherStation = 2,  // received by another station
 };
 
+struct ValueRange {
+    double lowest = std::numeric_limits<double>::infinity();
+    double highest = -std::numeric_limits<double>::infinity();
+    bool Empty() const { return lowest > highest; }
+    void Add(double value) {
+        lowest = value < lowest ? value : lowest;
+        highest = value > highest ? value : highest;
+    }
+    void Add(const ValueRange& other) {
+        lowest = other.lowest < lowest ? other.lowest : lowest;
+        highest = other.highest > highest ? other.highest : highest;
+    }
+};
+
+// What the view needs of kBlockPoints points in a row, so that a pixel column holding
+// many of them takes them at once.
+struct PointBlock {
+    static constexpr std::size_t kBlockPoints = 64;
+    ValueRange own;
+    ValueRange other;
+    ValueRange suspect;
+    double ownFirst = 0;  // this station's first and last value in the block
+    double ownLast = 0;
+    bool passStarts = false;  // one of the block's points begins a pass
+    // A pass begins at or before the block's first own point, or after its last.
+    bool passBeforeFirstOwn = false;
+    bool passAfterLastOwn = false;
+};
+
 struct HistoryPoints {
     std::vector<std::int64_t> receivedMs;
     std::vector<double> values;
@@ -27,6 +57,8 @@ struct HistoryPoints {
     std::string lines;
     std::vector<std::uint16_t> stationOf;  // index into stations
     std::vector<std::string> stations;
+    // Point i is in blocks[i / kBlockPoints].
+    std::vector<PointBlock> blocks;
 
     std::size_t size() const { return receivedMs.size(); }
     void Add(std::int64_t ms, double value, std::uint8_t mark, std::string_view line,

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
+#include <QPixmap>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -18,11 +18,8 @@ namespace selvano {
 
 namespace {
 
-const QColor kOwnColour(31, 78, 150);
+const QColor& kOwnColour = kChartLineColour;
 const QColor kOtherColour(40, 150, 60);
-const QColor kSuspectFill(220, 0, 0);
-const QColor kSuspectBorder(128, 0, 0);
-const QColor kGridColour(224, 224, 224);
 const QColor kPassColour(150, 150, 150);
 const QColor kSelectionColour(255, 200, 0, 70);
 
@@ -37,13 +34,20 @@ constexpr int kHoverReach = 4;
 // Boundaries closer together than this many pixels are not drawn: they would grey the plot.
 constexpr int kPassLineSpacing = 3;
 
-void AddDiamond(QPainterPath& path, QPointF at) {
-    constexpr qreal r = 3.5;
-    path.moveTo(at.x(), at.y() - r);
-    path.lineTo(at.x() + r, at.y());
-    path.lineTo(at.x(), at.y() + r);
-    path.lineTo(at.x() - r, at.y());
-    path.closeSubpath();
+// The frame chart's copy-error marker, a red diamond, drawn once.
+const QPixmap& SuspectMarker() {
+    static const QPixmap marker = [] {
+        QPixmap picture(9, 9);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kChartSuspectBorder, 1.0));
+        painter.setBrush(kChartSuspectFill);
+        const QPointF corners[] = {{4.5, 0.5}, {8.5, 4.5}, {4.5, 8.5}, {0.5, 4.5}};
+        painter.drawPolygon(corners, 4);
+        return picture;
+    }();
+    return marker;
 }
 
 }  // namespace
@@ -174,7 +178,7 @@ void HistoryView::paintEvent(QPaintEvent* /*event*/) {
 
     // Grid and labels.
     const QFontMetrics metrics(font());
-    painter.setPen(kGridColour);
+    painter.setPen(kChartGridColour);
     const double valueStep = NiceStep((highValue_ - lowValue_) / 6.0);
     std::vector<std::pair<double, QString>> valueLabels;
     for (double v = std::ceil(lowValue_ / valueStep) * valueStep; v <= highValue_; v += valueStep) {
@@ -237,10 +241,12 @@ void HistoryView::paintEvent(QPaintEvent* /*event*/) {
         painter.drawLines(passLines.data(), static_cast<int>(passLines.size()));
     }
 
-    // Other stations' frames: a stroke over each column's values.
-    std::vector<QLineF> others;
-    std::vector<QLineF> own;
-    QPainterPath suspect;
+    // Marks are filled rectangles, one-pixel lines and a ready picture of the suspect
+    // marker: the painter's fast paths, where wide pens and paths go through its stroker.
+    std::vector<QRect> others;
+    std::vector<QRect> ownBars;
+    std::vector<QLineF> ownJoins;
+    std::vector<QPointF> suspect;
     // The column of the own frames drawn last; -1 before the first.
     std::ptrdiff_t lastOwn = -1;
     for (std::size_t c = 0; c < columns.size(); ++c) {
@@ -248,34 +254,48 @@ void HistoryView::paintEvent(QPaintEvent* /*event*/) {
         if (column.EmptyColumn()) {
             continue;
         }
-        const double x = plot.left() + static_cast<double>(c) + 0.5;
+        const double x = plot.left() + static_cast<double>(c);
+        const int left = plot.left() + static_cast<int>(c);
+        // Rows from the highest value's to the lowest's, a pixel more either side.
+        const auto rows = [&](const ValueRange& range, int grow) {
+            const int top = static_cast<int>(std::lround(yOf(range.highest))) - grow;
+            const int bottom = static_cast<int>(std::lround(yOf(range.lowest))) + grow;
+            return std::pair(top, bottom - top + 1);
+        };
         if (!column.other.Empty()) {
-            others.emplace_back(x, yOf(column.other.lowest) + 1.5, x,
-                                yOf(column.other.highest) - 1.5);
+            const auto [top, tall] = rows(column.other, 1);
+            others.emplace_back(left - 1, top, 3, tall);
         }
         if (!column.own.Empty()) {
             if (column.ownJoinsPrevious && lastOwn >= 0) {
-                own.emplace_back(plot.left() + static_cast<double>(lastOwn) + 0.5,
-                                 yOf(columns[static_cast<std::size_t>(lastOwn)].ownLast), x,
-                                 yOf(column.ownFirst));
+                ownJoins.emplace_back(plot.left() + static_cast<double>(lastOwn) + 0.5,
+                                      yOf(columns[static_cast<std::size_t>(lastOwn)].ownLast),
+                                      x + 0.5, yOf(column.ownFirst));
             }
-            own.emplace_back(x, yOf(column.own.lowest), x, yOf(column.own.highest));
+            const auto [top, tall] = rows(column.own, 0);
+            ownBars.emplace_back(left, top, 2, tall);
             lastOwn = static_cast<std::ptrdiff_t>(c);
         }
         if (!column.suspect.Empty()) {
-            AddDiamond(suspect, QPointF(x, yOf(column.suspect.lowest)));
+            suspect.emplace_back(x + 0.5, yOf(column.suspect.lowest));
             if (column.suspect.highest != column.suspect.lowest) {
-                AddDiamond(suspect, QPointF(x, yOf(column.suspect.highest)));
+                suspect.emplace_back(x + 0.5, yOf(column.suspect.highest));
             }
         }
     }
-    painter.setPen(QPen(kOtherColour, 3.0, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLines(others.data(), static_cast<int>(others.size()));
-    painter.setPen(QPen(kOwnColour, 1.5, Qt::SolidLine, Qt::SquareCap));
-    painter.drawLines(own.data(), static_cast<int>(own.size()));
-    painter.setPen(QPen(kSuspectBorder, 1.0));
-    painter.setBrush(kSuspectFill);
-    painter.drawPath(suspect);
+    for (const QRect& stroke : others) {
+        painter.fillRect(stroke, kOtherColour);
+    }
+    painter.setPen(QPen(kOwnColour, 0));
+    painter.drawLines(ownJoins.data(), static_cast<int>(ownJoins.size()));
+    for (const QRect& bar : ownBars) {
+        painter.fillRect(bar, kOwnColour);
+    }
+    const QPixmap& marker = SuspectMarker();
+    const QPointF centre(marker.width() / 2.0, marker.height() / 2.0);
+    for (const QPointF& at : suspect) {
+        painter.drawPixmap(at - centre, marker);
+    }
 
     if (hovered_ && *hovered_ < points_.size()) {
         const QPointF at(XOf(static_cast<double>(points_.receivedMs[*hovered_])),

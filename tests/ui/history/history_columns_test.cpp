@@ -94,6 +94,55 @@ TEST(HistoryColumns, AGapOfExactlyTwentyMinutesStartsAPass) {
     EXPECT_FALSE(columns[39].ownJoinsPrevious);
 }
 
+// Columns of hundreds of frames, as a year's view has: two passes of 600 frames ten seconds
+// apart, the second three hours after the first, with a few frames that stand out.
+TEST(HistoryColumns, ColumnsOfManyFramesKeepTheirExtremesAndBoundaries) {
+    constexpr std::int64_t kSecond = 1000;
+    HistoryPoints points;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int n = 0; n < 600; ++n) {
+            double value = pass == 0 ? 1.0 : 5.0;
+            std::uint8_t mark = 0;
+            if (pass == 0 && n == 300) {
+                value = -2.0;
+            } else if (pass == 0 && n == 437) {
+                value = 9.0;
+                mark = kPointSuspect;
+            } else if (pass == 1 && n == 500) {
+                value = 7.0;
+                mark = kPointOtherStation;
+            }
+            points.Add(pass * 180 * kMinute + n * 10 * kSecond, value, mark,
+                       "SEL01C9868C0001E25E00031F", (mark & kPointOtherStation) ? "B" : "A");
+        }
+    }
+    // One column of a day.
+    const auto day = ReduceToColumns(points, {0.0, 1440.0 * kMinute, 1});
+    EXPECT_EQ(day[0].own.lowest, -2.0);
+    EXPECT_EQ(day[0].own.highest, 9.0);
+    EXPECT_EQ(day[0].suspect.lowest, 9.0);
+    EXPECT_EQ(day[0].other.highest, 7.0);
+    EXPECT_EQ(day[0].endPoint - day[0].firstPoint, 1200u);
+    EXPECT_EQ(day[0].ownFirst, 1.0);
+    EXPECT_EQ(day[0].ownLast, 5.0);
+
+    // Columns of half an hour (180 frames): the first pass over columns 0 to 3, the second
+    // from column 6 on.
+    const auto halfHours = ReduceToColumns(points, {0.0, 30.0 * kMinute, 10});
+    const bool passStarts[] = {true, false, false, false, false, false, true, false, false, false};
+    const bool joins[] = {false, true, true, true, false, false, false, true, true, true};
+    for (std::size_t c = 0; c < 10; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(halfHours[c].passStarts, passStarts[c]);
+        EXPECT_EQ(halfHours[c].ownJoinsPrevious, joins[c]);
+    }
+    EXPECT_EQ(halfHours[1].own.lowest, -2.0);      // frame 300 of the first pass, at 50 minutes
+    EXPECT_EQ(halfHours[2].suspect.highest, 9.0);  // frame 437, at 72 minutes
+    EXPECT_TRUE(halfHours[4].EmptyColumn());
+    EXPECT_EQ(halfHours[8].other.lowest, 7.0);  // frame 500 of the second, at 263 minutes
+    EXPECT_TRUE(halfHours[7].other.Empty());
+}
+
 TEST(HistoryColumns, ASpanBeforeOrAfterEveryFrameHasEmptyColumns) {
     const HistoryPoints points = PointsOf({{100, 1.0, 0}, {101, 2.0, 0}});
     for (const double start : {0.0, 200.0 * kMinute}) {

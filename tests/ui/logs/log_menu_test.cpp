@@ -28,7 +28,7 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 9);
+    ASSERT_EQ(items.size(), 11);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
     EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
     EXPECT_EQ(items[2], Item("MenuFileOpenRecording"));
@@ -36,8 +36,10 @@ TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     EXPECT_EQ(items[4], Item("MenuFileListen"));
     EXPECT_EQ(items[5], Item("MenuFileExportCsv"));
     EXPECT_EQ(items[6], Item("MenuFileSharing"));
-    EXPECT_TRUE(items[7]->isSeparator());
-    EXPECT_EQ(items[8], Item("MenuFileExit"));
+    EXPECT_EQ(items[7], Item("MenuFileArchive"));
+    EXPECT_EQ(items[8], Item("MenuFileHistory"));
+    EXPECT_TRUE(items[9]->isSeparator());
+    EXPECT_EQ(items[10], Item("MenuFileExit"));
     EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(items[1]->text(), "Open &Recent");
