@@ -18,7 +18,7 @@ DecodeSummary DecodeText(std::string_view text, TelemetryState& state, FramesKep
         ForEachCrLfLine(text, [&](std::string_view line) {
             frameLines += NormaliseFrameLine(line, normalised) ? 1 : 0;
         });
-        summary.frameLinesSkipped = std::max(frameLines - FrameStore::kCapacity, 0);
+        summary.frameLinesSkipped = std::max(frameLines - DecodedFrameStore::kCapacity, 0);
     }
     ForEachCrLfLine(text, [&](std::string_view line) {
         if (!NormaliseFrameLine(line, normalised)) {

@@ -18,7 +18,7 @@ struct DecodeSummary {
     // Frame lines before the first one the store holds: those left out at the start.
     int frameLinesSkipped = 0;
 
-    bool Truncated() const { return frameLinesFound > FrameStore::kCapacity; }
+    bool Truncated() const { return frameLinesFound > DecodedFrameStore::kCapacity; }
 };
 
 // Decodes a whole beacon text, lines separated by CR LF, into the store: FrameCount

@@ -8,7 +8,7 @@ namespace selvano {
 
 // The fixed store of decoded frames. Frame n is Frames(n), n from 1; the store is never
 // cleared, so records beyond the current count keep the frames of earlier decodes.
-class FrameStore {
+class DecodedFrameStore {
   public:
     static constexpr int kCapacity = 300;
 
@@ -25,7 +25,7 @@ class FrameStore {
 
 // Everything the decoder keeps between decodes.
 struct TelemetryState {
-    FrameStore Frames;
+    DecodedFrameStore Frames;
     int FrameCount = 0;           // frames of the last decode that the store holds
     double ThermistorOhms = 0.0;  // resistance of the last frame that gave one; never reset
 };

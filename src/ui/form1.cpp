@@ -7,9 +7,12 @@
 #include <QLayout>
 #include <QStatusBar>
 
+#include "archive/archive_file.h"
 #include "decoder/decode_text.h"
 #include "settings/settings_file.h"
+#include "ui/archive/archive_controller.h"
 #include "ui/frames/position_box_fit.h"
+#include "ui/history/history_window.h"
 #include "ui/input_box/text_box_lines.h"
 #include "ui/listen/listen_controller.h"
 #include "ui/listen/listen_strip.h"
@@ -93,7 +96,10 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
           new SharingCommands(this, &statusLine_, messageBoxes_,
                               {.settingsFile = environment.user.configPath,
                                .dataFolder = environment.user.dataFolder,
-                               .version = QCoreApplication::applicationVersion().toStdString()})) {
+                               .version = QCoreApplication::applicationVersion().toStdString()})),
+      fileDialogs_(fileDialogs),
+      archiveFile_(environment.user.dataFolder.empty() ? std::filesystem::path()
+                                                       : ArchiveFile(environment.user.dataFolder)) {
     // A fixed border with a minimize button and a close box, and no maximize button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -116,13 +122,21 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                        .settings = &settings},
                                       this);
 
+    archive_ = new ArchiveController({.parent = this,
+                                      .status = &statusLine_,
+                                      .menuItem = ui_->MenuFileArchive,
+                                      .settings = &settings,
+                                      .file = archiveFile_,
+                                      .settingsFile = environment.user.configPath});
+
     // What the sources receive (logs opened or followed, recordings, the sound card) goes
     // to the log commands, which stop following when another source's text takes over, to
-    // the input box, and to sharing.
+    // the input box, to sharing and to the archive.
     receptions_.Subscribe([this](const ReceivedLines& lines) { logCommands_.Received(lines); });
     receptions_.Subscribe([this](const ReceivedLines& lines) { inputReceptions_.Take(lines); });
     receptions_.Subscribe(
         [this](const ReceivedLines& lines) { sharing_->Controller().Received(lines); });
+    receptions_.Subscribe([this](const ReceivedLines& lines) { archive_->Received(lines); });
 
     connect(ui_->Text8, &QPlainTextEdit::textChanged, this, &Form1::DecodeText);
     connect(ui_->MenuFileOpen, &QAction::triggered, this, [this] { logCommands_.ChooseAndOpen(); });
@@ -141,6 +155,7 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
     connect(ui_->MenuFileExportCsv, &QAction::triggered, this,
             [this] { logCommands_.ExportCsv(); });
     connect(ui_->MenuFileSharing, &QAction::triggered, sharing_, &SharingCommands::ChooseSettings);
+    connect(ui_->MenuFileHistory, &QAction::triggered, this, &Form1::ShowHistory);
     connect(ui_->MenuFileExit, &QAction::triggered, this, &Form1::Exit);
     connect(ui_->MnuInfo, &QAction::triggered, this, [this] { about_.Show(); });
     connect(ui_->Command1, &QPushButton::clicked, this, [this] {
@@ -230,7 +245,7 @@ void Form1::ApplyFonts() {
         NarrowFontToFit(*box, QStringLiteral("00000000"));
     }
     FitPositionBox(*ui_->Text2, *ui_->Label1,
-                   IndicatorText(FrameStore::kCapacity, FrameStore::kCapacity));
+                   IndicatorText(DecodedFrameStore::kCapacity, DecodedFrameStore::kCapacity));
 }
 
 void Form1::DecodeText() {
@@ -251,7 +266,7 @@ void Form1::ShowTruncationNote(const DecodeSummary& summary) {
                                  ? tr("Only the newest %1 of %2 frames are shown")
                                  : tr("Only the first %1 of %2 frames are shown");
         statusLine_.Show(StatusLine::Writer::Decode,
-                         note.arg(FrameStore::kCapacity).arg(summary.frameLinesFound));
+                         note.arg(DecodedFrameStore::kCapacity).arg(summary.frameLinesFound));
     } else {
         statusLine_.Withdraw(StatusLine::Writer::Decode);
     }
@@ -276,6 +291,16 @@ void Form1::Exit() {
 
 void Form1::OpenBeaconLog(const QString& path) {
     logCommands_.Open(path);
+}
+
+void Form1::ShowHistory() {
+    if (history_ == nullptr) {
+        history_ = new HistoryWindow(archiveFile_, fileDialogs_, messageBoxes_, this);
+    }
+    history_->Reload();
+    history_->show();
+    history_->raise();
+    history_->activateWindow();
 }
 
 void Form1::TakeSource(const QString& path) {

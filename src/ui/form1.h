@@ -1,9 +1,11 @@
 // The main window: the input box, the value panel, the frame navigation, the history chart,
-// the status line and the menus. It wires the views together; each view does its own work.
+// the status line and the menus, which open the archive's history window. It wires the views
+// together; each view does its own work.
 #pragma once
 
 #include <QMainWindow>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -40,6 +42,8 @@ class LiveTextBoxLines;
 class ListenController;
 class PassPanel;
 class SharingCommands;
+class ArchiveController;
+class HistoryWindow;
 struct DecodeSummary;
 struct ScreenshotSettings;
 
@@ -79,6 +83,7 @@ class Form1 : public QMainWindow {
     // A log or recording whose text the box now holds: it goes to the recent files and
     // names the window.
     void TakeSource(const QString& path);
+    void ShowHistory();
 
     AppState& state_;
     MessageBoxes& messageBoxes_;
@@ -104,6 +109,10 @@ class Form1 : public QMainWindow {
     ListenController* listening_;  // a child of the window
     SharingCommands* sharing_;     // a child of the window
     PassPanel* passes_;            // a child of the window
+    ArchiveController* archive_;   // a child of the window
+    FileDialogs& fileDialogs_;
+    std::filesystem::path archiveFile_;  // empty without a data folder
+    HistoryWindow* history_ = nullptr;   // a child of the window, made when first asked for
 };
 
 }  // namespace selvano

@@ -156,7 +156,7 @@ TEST(DecodeText, StoresTheFirst300FramesAndCountsAllFrameLines) {
     const DecodeSummary summary = DecodeText(Lines(lines), state);
     EXPECT_EQ(summary.frameLinesFound, 302);
     EXPECT_TRUE(summary.Truncated());
-    EXPECT_EQ(state.FrameCount, FrameStore::kCapacity);
+    EXPECT_EQ(state.FrameCount, DecodedFrameStore::kCapacity);
     EXPECT_EQ(Counter(state, 300), 300 % 256);
 }
 
@@ -171,7 +171,7 @@ TEST(DecodeText, KeepsTheNewest300FramesOfAGrowingText) {
     EXPECT_EQ(summary.frameLinesFound, 302);
     EXPECT_EQ(summary.frameLinesSkipped, 2);
     EXPECT_TRUE(summary.Truncated());
-    ASSERT_EQ(state.FrameCount, FrameStore::kCapacity);
+    ASSERT_EQ(state.FrameCount, DecodedFrameStore::kCapacity);
     EXPECT_EQ(Counter(state, 1), 3);
     EXPECT_EQ(Counter(state, 300), 302 % 256);
 
@@ -193,8 +193,8 @@ TEST(DecodeText, ManyMoreLinesThanASixteenBitIndexHolds) {
     EXPECT_EQ(state.Frames.Find(1)->RawText, kFrameB);
 }
 
-TEST(FrameStore, FindsOnlyFramesOneTo300) {
-    FrameStore store;
+TEST(DecodedFrameStore, FindsOnlyFramesOneTo300) {
+    DecodedFrameStore store;
     EXPECT_EQ(store.Find(0), nullptr);
     EXPECT_NE(store.Find(1), nullptr);
     EXPECT_NE(store.Find(300), nullptr);

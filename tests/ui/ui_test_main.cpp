@@ -20,5 +20,8 @@ int main(int argc, char** argv) {
             QSettings::setPath(format, scope, settingsFolder.path());
         }
     }
+    // So is the data a window keeps (the archive of received frames, the sharing queue).
+    const QTemporaryDir dataFolder;
+    qputenv("XDG_DATA_HOME", dataFolder.path().toLocal8Bit());
     return RUN_ALL_TESTS();
 }

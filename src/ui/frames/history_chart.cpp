@@ -17,22 +17,6 @@ namespace selvano {
 
 namespace {
 
-const QColor kLineColour(31, 78, 150);
-const QColor kGridColour(224, 224, 224);
-const QColor kSuspectFill(220, 0, 0);
-const QColor kSuspectBorder(128, 0, 0);
-
-// The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0).
-double NiceStep(double rough) {
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    for (const double factor : {1.0, 2.0, 5.0}) {
-        if (factor * power >= rough) {
-            return factor * power;
-        }
-    }
-    return 10.0 * power;
-}
-
 // Markers shrink as frames crowd together, so that 300 frames still read as one line.
 qreal MarkerSize(qsizetype points) {
     if (points <= 30) {
@@ -49,7 +33,7 @@ qreal SuspectMarkerSize(qsizetype points) {
 void StyleAxis(QValueAxis* axis) {
     axis->setLabelsFont(SansSerifFont(8.0));
     axis->setTitleFont(SansSerifFont(8.0));
-    axis->setGridLineColor(kGridColour);
+    axis->setGridLineColor(kChartGridColour);
     axis->setMinorTickCount(0);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(0.0);
@@ -94,6 +78,16 @@ QRectF PlotArea(const QChart& chart) {
 
 }  // namespace
 
+double NiceStep(double rough) {
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    for (const double factor : {1.0, 2.0, 5.0}) {
+        if (factor * power >= rough) {
+            return factor * power;
+        }
+    }
+    return 10.0 * power;
+}
+
 int FrameTickInterval(int frames) {
     return std::max(1, static_cast<int>(NiceStep(std::max(frames, 1) / 10.0)));
 }
@@ -111,7 +105,7 @@ HistoryChart::HistoryChart(QChartView* view)
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setAnimationOptions(QChart::NoAnimation);
 
-    series_->setPen(QPen(kLineColour, 2.0));
+    series_->setPen(QPen(kChartLineColour, 2.0));
     series_->setPointsVisible(true);
     series_->setMarkerSize(MarkerSize(0));
     chart->addSeries(series_);
@@ -119,8 +113,8 @@ HistoryChart::HistoryChart(QChartView* view)
     // Added after the line, so drawn over it.
     suspect_->setMarkerShape(QScatterSeries::MarkerShapeRotatedRectangle);
     suspect_->setMarkerSize(SuspectMarkerSize(0));
-    suspect_->setColor(kSuspectFill);
-    suspect_->setBorderColor(kSuspectBorder);
+    suspect_->setColor(kChartSuspectFill);
+    suspect_->setBorderColor(kChartSuspectBorder);
     chart->addSeries(suspect_);
 
     StyleAxis(frameAxis_);

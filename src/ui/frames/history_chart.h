@@ -3,6 +3,7 @@
 // second, red marker on top.
 #pragma once
 
+#include <QColor>
 #include <QCoreApplication>
 
 #include <QList>
@@ -16,6 +17,12 @@ class QScatterSeries;
 class QValueAxis;
 
 namespace selvano {
+
+// The chart's colours; the archive's history view draws in the same ones.
+inline const QColor kChartLineColour(31, 78, 150);
+inline const QColor kChartGridColour(224, 224, 224);
+inline const QColor kChartSuspectFill(220, 0, 0);
+inline const QColor kChartSuspectBorder(128, 0, 0);
 
 class HistoryChart {
     Q_DECLARE_TR_FUNCTIONS(HistoryChart)
@@ -38,6 +45,10 @@ class HistoryChart {
     QValueAxis* valueAxis_;
     QRectF shownPlot_;  // the plot area the axes were last scaled for
 };
+
+// The smallest of 1, 2 and 5 times a power of ten that is at least rough (> 0): the
+// distance between labelled values of an axis.
+double NiceStep(double rough);
 
 // The distance between two labelled frame numbers for a chart of `frames` frames: 1, 2, 5,
 // 10, 20, 50, ... so that about ten labels fit.

@@ -36,22 +36,29 @@ Expected<void, QString> WriteAll(QSaveFile& file, const std::string& bytes) {
 
 }  // namespace
 
-Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
-                                       const QString& source, std::span<const LineOrigin> origins) {
-    const CsvText csv = TextToCsv(text, source.toStdString(), origins);
+Expected<void, QString> SaveWholeFile(const QString& path, const std::string& bytes) {
     QSaveFile file(path);
     // Unbuffered: a buffered write reports success for bytes that never reach the disk,
     // and the commit then puts an empty file in place of the earlier one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return Unexpected(file.errorString());
     }
-    if (const auto written = WriteAll(file, csv.csv); !written) {
+    if (const auto written = WriteAll(file, bytes); !written) {
         file.cancelWriting();
         return Unexpected(written.error());
     }
     if (!file.commit()) {
         // The temporary file is removed; whatever stood at path is untouched.
         return Unexpected(file.errorString());
+    }
+    return {};
+}
+
+Expected<qsizetype, QString> ExportCsv(const QString& path, std::string_view text,
+                                       const QString& source, std::span<const LineOrigin> origins) {
+    const CsvText csv = TextToCsv(text, source.toStdString(), origins);
+    if (auto saved = SaveWholeFile(path, csv.csv); !saved) {
+        return Unexpected(saved.error());
     }
     return static_cast<qsizetype>(csv.frames);
 }

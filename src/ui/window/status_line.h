@@ -15,7 +15,7 @@ namespace selvano {
 class StatusLine {
   public:
     // Who wrote a message.
-    enum class Writer { Settings, Decode, Follow, Listen, Export, Screenshot, Share };
+    enum class Writer { Settings, Decode, Follow, Listen, Export, Screenshot, Share, Archive };
 
     explicit StatusLine(QLabel* label) : label_(label) {}
 

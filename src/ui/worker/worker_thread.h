@@ -64,6 +64,15 @@ class WorkerThread {
             Qt::QueuedConnection);
     }
 
+    // Runs work(worker) in the worker's thread after what was asked before, and waits for
+    // it: for what must be done before the job ends (frames still to be written to disk),
+    // since requests still queued when a job ends are dropped with its worker.
+    template <typename Work>
+    void CallAndWait(Work&& work) {
+        QMetaObject::invokeMethod(
+            worker_, [worker = worker_, &work]() { work(*worker); }, Qt::BlockingQueuedConnection);
+    }
+
     // Runs slot in receiver's thread each time the worker emits signal, while the job lives.
     template <typename Signal, typename Slot>
     void Connect(Signal signal, QObject* receiver, Slot slot) {

@@ -28,7 +28,7 @@ class LogMenu : public Form1Test {
 
 TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     const QList<QAction*> items = Control<QMenu>("MnuFile")->actions();
-    ASSERT_EQ(items.size(), 10);
+    ASSERT_EQ(items.size(), 12);
     EXPECT_EQ(items[0], Item("MenuFileOpen"));
     EXPECT_EQ(items[1], Control<QMenu>("MenuFileRecent")->menuAction());
     EXPECT_EQ(items[2], Item("MenuFileOpenRecording"));
@@ -37,8 +37,10 @@ TEST_F(LogMenu, FileMenuHoldsTheLogCommandsAboveExit) {
     EXPECT_EQ(items[5], Item("MenuFileListenDuringPasses"));
     EXPECT_EQ(items[6], Item("MenuFileExportCsv"));
     EXPECT_EQ(items[7], Item("MenuFileSharing"));
-    EXPECT_TRUE(items[8]->isSeparator());
-    EXPECT_EQ(items[9], Item("MenuFileExit"));
+    EXPECT_EQ(items[8], Item("MenuFileArchive"));
+    EXPECT_EQ(items[9], Item("MenuFileHistory"));
+    EXPECT_TRUE(items[10]->isSeparator());
+    EXPECT_EQ(items[11], Item("MenuFileExit"));
     EXPECT_EQ(items[0]->text(), "&Open...");
     EXPECT_EQ(items[0]->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
     EXPECT_EQ(items[1]->text(), "Open &Recent");
