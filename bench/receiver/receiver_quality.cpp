@@ -2,8 +2,9 @@
 // multimon-ng on the same audio: the share of frames decoded exactly per SNR, the SNR at
 // which each decodes half of them, the same under impairments, false frames on hours of
 // noise, how often a frame is right for how surely it was heard, and the decoding speed.
-//   receiver_quality [--quick] [--live]
+//   receiver_quality [--quick] [--live] [--conditions [NAME]]
 // --quick: fewer frames per point and one hour of noise instead of ten.
+// --conditions: only the table of single conditions (those whose name holds NAME).
 // --live: the receiver as it listens to a sound card, fed 20 ms at a time, frames decided
 // as soon as they end.
 
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ struct Plan {
     int frames_per_point = 50;
     double noise_hours = 10;
     Latency latency = Latency::Settled;
+    bool conditions_only = false;
+    std::string condition_filter;
 };
 
 struct PointResult {
@@ -82,6 +86,9 @@ class Calibration {
             wrong_, kUncertainConfidence, wrong_unmarked_);
     }
 
+    int Wrong() const { return wrong_; }
+    int WrongUnmarked() const { return wrong_unmarked_; }
+
   private:
     struct Bin {
         int frames = 0;
@@ -119,6 +126,15 @@ std::vector<ReceivedLine> ReceiveFrameLines(const std::vector<float>& samples, d
     return frames;
 }
 
+std::string SnrText(std::optional<double> snr) {
+    if (!snr) {
+        return "never";
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%+.1f dB", *snr);
+    return text;
+}
+
 std::vector<std::string> ReceiveFrames(const std::vector<float>& samples, double rate,
                                        const Plan& plan, Timing& timing) {
     std::vector<std::string> texts;
@@ -154,13 +170,19 @@ PassSettings PassFor(double snr, bool impaired, std::uint64_t seed) {
     return settings;
 }
 
+// Changes a plain pass into one under a single condition.
+using Condition = std::function<void(PassSettings&)>;
+
 PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing,
-                     Calibration& calibration) {
+                     Calibration& calibration, const Condition& condition = {}) {
     PointResult result;
     for (int pass_index = 0; result.sent < plan.frames_per_point; ++pass_index) {
         const auto seed = static_cast<std::uint64_t>(1000 * (snr + 100)) * 31 + pass_index +
                           (impaired ? 7777 : 0);
-        const PassSettings settings = PassFor(snr, impaired, seed);
+        PassSettings settings = PassFor(snr, impaired, seed);
+        if (condition) {
+            condition(settings);
+        }
         const SynthesizedPass pass = SynthesizePass(settings);
         result.sent += static_cast<int>(pass.frames.size());
         const std::vector<ReceivedLine> heard =
@@ -200,14 +222,91 @@ void RunGrid(const char* title, bool impaired, const Plan& plan, Timing& timing)
                         : "not run");
         std::fflush(stdout);
     }
-    const auto text = [](std::optional<double> snr) {
-        return snr ? std::to_string(*snr).substr(0, std::to_string(*snr).find('.') + 2) + " dB"
-                   : std::string("not reached");
-    };
     std::printf("half the frames at: receiver %s, multimon-ng %s\n",
-                text(HalfwaySnr(snrs, ours)).c_str(),
-                peer_ran ? text(HalfwaySnr(snrs, peer)).c_str() : "not run");
+                SnrText(HalfwaySnr(snrs, ours)).c_str(),
+                peer_ran ? SnrText(HalfwaySnr(snrs, peer)).c_str() : "not run");
     calibration.Print(impaired ? "All impairments" : "White noise");
+}
+
+struct NamedCondition {
+    const char* name;
+    Condition apply;
+};
+
+// One condition at a time on the plain pass (20 WPM, a tone of 400-1200 Hz, white noise):
+// the SNR at which half the frames come out exact, and how surely the wrong ones were heard.
+void RunConditions(const Plan& plan, Timing& timing) {
+    const std::vector<NamedCondition> conditions = {
+        {"plain pass", [](PassSettings&) {}},
+        {"tone at 150 Hz", [](PassSettings& s) { s.tone_hz = 150; }},
+        {"tone at 2200 Hz", [](PassSettings& s) { s.tone_hz = 2200; }},
+        {"tone at 2900 Hz", [](PassSettings& s) { s.tone_hz = 2900; }},
+        {"carrier 50 Hz away, tone's level",
+         [](PassSettings& s) { s.impairments.carrier_offset_hz = 50; }},
+        {"carrier 100 Hz away, tone's level",
+         [](PassSettings& s) { s.impairments.carrier_offset_hz = -100; }},
+        {"second CW signal 150 Hz away, equal",
+         [](PassSettings& s) { s.impairments.neighbour_offset_hz = 150; }},
+        {"second CW signal 150 Hz away, +6 dB",
+         [](PassSettings& s) {
+             s.impairments.neighbour_offset_hz = -150;
+             s.impairments.neighbour_db = 6;
+         }},
+        {"10 WPM", [](PassSettings& s) { s.wpm = 10; }},
+        {"12 WPM", [](PassSettings& s) { s.wpm = 12; }},
+        {"30 WPM", [](PassSettings& s) { s.wpm = 30; }},
+        {"40 WPM", [](PassSettings& s) { s.wpm = 40; }},
+        {"jitter 20 %", [](PassSettings& s) { s.impairments.jitter = 0.2; }},
+        {"fading 18 dB at 0.2 Hz",
+         [](PassSettings& s) {
+             s.impairments.qsb_depth_db = 18;
+             s.impairments.qsb_hz = 0.2;
+         }},
+        {"fading 18 dB, drift 150 Hz, jitter 20 %",
+         [](PassSettings& s) {
+             s.impairments.qsb_depth_db = 18;
+             s.impairments.qsb_hz = 0.2;
+             s.impairments.drift_hz = 150;
+             s.impairments.jitter = 0.2;
+         }},
+    };
+    std::printf("\nSingle conditions (%d frames per point): SNR for half the frames exact\n",
+                plan.frames_per_point);
+    std::printf(
+        "| condition | receiver | multimon-ng | wrong frames | of them unmarked |\n"
+        "|---|---:|---:|---:|---:|\n");
+    std::vector<std::pair<std::string, Calibration>> calibrations;
+    for (const NamedCondition& condition : conditions) {
+        if (std::string(condition.name).find(plan.condition_filter) == std::string::npos) {
+            continue;
+        }
+        std::vector<double> snrs;
+        std::vector<double> ours;
+        std::vector<double> peer;
+        bool peer_ran = true;
+        Calibration calibration;
+        int clear_points = 0;
+        for (double snr = -14; snr <= 12 && clear_points < 2; snr += 2) {
+            const PointResult point =
+                RunPoint(snr, false, plan, timing, calibration, condition.apply);
+            snrs.push_back(snr);
+            ours.push_back(static_cast<double>(point.ours) / point.sent);
+            peer.push_back(static_cast<double>(point.peer) / point.sent);
+            peer_ran = peer_ran && point.peer_ran;
+            // Well past both halfway points, nothing more is learned.
+            clear_points =
+                ours.back() >= 0.9 && (!peer_ran || peer.back() >= 0.9) ? clear_points + 1 : 0;
+        }
+        std::printf("| %s | %s | %s | %d | %d |\n", condition.name,
+                    SnrText(HalfwaySnr(snrs, ours)).c_str(),
+                    peer_ran ? SnrText(HalfwaySnr(snrs, peer)).c_str() : "not run",
+                    calibration.Wrong(), calibration.WrongUnmarked());
+        std::fflush(stdout);
+        calibrations.emplace_back(condition.name, calibration);
+    }
+    for (const auto& [name, calibration] : calibrations) {
+        calibration.Print(name.c_str());
+    }
 }
 
 void RunNoise(const Plan& plan, Timing& timing) {
@@ -241,7 +340,17 @@ int main(int argc, char** argv) {
             plan.noise_hours = 1;
         } else if (std::strcmp(argv[a], "--live") == 0) {
             plan.latency = selvano::Latency::Live;
+        } else if (std::strcmp(argv[a], "--conditions") == 0) {
+            plan.conditions_only = true;
+            if (a + 1 < argc && argv[a + 1][0] != '-') {
+                plan.condition_filter = argv[++a];
+            }
         }
+    }
+    selvano::Timing conditions;
+    if (plan.conditions_only) {
+        selvano::RunConditions(plan, conditions);
+        return 0;
     }
     selvano::Timing passes;
     selvano::RunGrid("White noise, 20 WPM: frames decoded exactly", false, plan, passes);
@@ -250,6 +359,7 @@ int main(int argc, char** argv) {
         "All impairments (QSB 10-20 dB at 0.05-0.5 Hz, drift 50-200 Hz, jitter 5-15 %, "
         "18-25 WPM, start mid-frame, word space or seconds between frames)",
         true, plan, impaired);
+    selvano::RunConditions(plan, conditions);
     selvano::Timing noise;
     selvano::RunNoise(plan, noise);
     std::printf("\nreceiver speed on passes (one core, 22050 Hz input): %.0fx real time\n",

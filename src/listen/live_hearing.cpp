@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "listen/recording_hearing.h"
+
 namespace selvano {
 
 LiveHearing::LiveHearing(double sample_rate, SampleLayout layout, std::string_view expected_header)
@@ -38,6 +40,15 @@ void LiveHearing::Hear(std::span<const std::byte> bytes, ReceptionTime now) {
             std::chrono::milliseconds(std::llround((heard_seconds - line.end_seconds) * 1000));
         lines_.push_back({std::move(line), heard_seconds, now - since_end});
     }
+}
+
+std::string LiveHearing::TakeSampleNotice() {
+    if (sample_notice_told_) {
+        return {};
+    }
+    std::string notice = SampleNotice(receiver_);
+    sample_notice_told_ = !notice.empty();
+    return notice;
 }
 
 std::vector<HeardLine> LiveHearing::TakeLines() {

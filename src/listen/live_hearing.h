@@ -40,6 +40,10 @@ class LiveHearing {
         return receiver_.HeaderLearned() ? receiver_.Header() : std::string();
     }
     InputMonitor& Monitor() { return monitor_; }
+    // What the user should know of the samples heard (those not numbers, those clipped; see
+    // SampleNotice), said once: the first call after such a sample gives it, the later
+    // ones nothing, however many more come.
+    std::string TakeSampleNotice();
 
   private:
     double rate_;
@@ -49,6 +53,7 @@ class LiveHearing {
     std::vector<std::byte> partial_;  // the start of a frame of samples cut by a delivery
     std::vector<float> samples_;
     std::size_t heard_ = 0;  // samples
+    bool sample_notice_told_ = false;
     std::vector<HeardLine> lines_;
 };
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 namespace selvano {
 
@@ -15,6 +16,11 @@ constexpr std::array<double, 5> kStretches{0.9, 0.95, 1.0, 1.05, 1.1};
 // Gaps between characters (nominal 3 units), as a machine with jitter keys them.
 constexpr double kShortestGapUnits = 2.0;
 constexpr double kLongestGapUnits = 4.7;
+// How far each element and gap of a character may run long or short, and how far (in
+// dots) the character may start from where it was heard, when its confidence is checked
+// against loosely keyed alternatives.
+constexpr double kLooseElementShare = 0.25;
+constexpr double kLooseShiftUnits = 1;
 // Paths this far (in nats) behind the best at the same character count are dropped.
 constexpr float kBeam = 40;
 constexpr double kLongestCharacterUnits = 19 * 1.1;
@@ -298,6 +304,76 @@ void CharacterSearch::Confide(const KeyingEvidence& evidence, std::span<const Mo
         total += std::exp(scores[s] - top);
     }
     heard.confidence = static_cast<float>(std::exp(own - top) / total);
+}
+
+float CharacterSearch::LooseConfidence(const KeyingEvidence& evidence,
+                                       std::span<const MorseShape> alphabet,
+                                       const HeardCharacter& heard) const {
+    // Each candidate's best fit over the slot from the middle of the gap before the heard
+    // character to the middle of the gap after it, element by element: best[p] is the best
+    // score of the elements so far with the last one ending at grid point p.
+    const double from = heard.start - 1.5 * unit_;
+    const double to = heard.end + 1.5 * unit_;
+    const double origin = heard.start - kLooseShiftUnits * unit_;
+    const auto points = static_cast<std::size_t>(std::ceil((to - origin) / grid_)) + 1;
+    const auto time = [&](std::size_t p) { return origin + static_cast<double>(p) * grid_; };
+    const auto span = [&](double units) {
+        const auto shortest = static_cast<std::size_t>(
+            std::max(1.0, std::round(units * (1 - kLooseElementShare) * unit_ / grid_)));
+        const auto longest = static_cast<std::size_t>(
+            std::max(1.0, std::round(units * (1 + kLooseElementShare) * unit_ / grid_)));
+        return std::pair(shortest, longest);
+    };
+    const auto starts = static_cast<std::size_t>(2 * kLooseShiftUnits * unit_ / grid_);
+    std::vector<double> best(points);
+    std::vector<double> next(points);
+    constexpr double kNever = -std::numeric_limits<double>::infinity();
+    std::array<double, 64> scores{};
+    const std::size_t count = std::min(alphabet.size(), scores.size());
+    double top = kNever;
+    double own = kNever;
+    for (std::size_t s = 0; s < count; ++s) {
+        const MorseShape& shape = alphabet[s];
+        std::fill(best.begin(), best.end(), kNever);
+        for (std::size_t p = 0; p <= starts && p < points; ++p) {
+            best[p] = 0;  // where the character may start
+        }
+        for (int m = 0; m < shape.mark_count; ++m) {
+            const MorseMark& mark = shape.marks[static_cast<std::size_t>(m)];
+            const auto [gap_low, gap_high] =
+                m == 0 ? std::pair<std::size_t, std::size_t>(0, 0)
+                       : span(mark.start - shape.marks[static_cast<std::size_t>(m - 1)].end);
+            const auto [low, high] = span(mark.end - mark.start);
+            std::fill(next.begin(), next.end(), kNever);
+            for (std::size_t p = 0; p < points; ++p) {
+                if (best[p] == kNever) {
+                    continue;
+                }
+                for (std::size_t g = gap_low; g <= gap_high && p + g < points; ++g) {
+                    const double a = std::max(from, time(p + g));
+                    for (std::size_t d = low; d <= high && p + g + d < points; ++d) {
+                        const double b = std::min(to, time(p + g + d));
+                        const double score = best[p] + (a < b ? evidence.Sum(a, b) : 0);
+                        next[p + g + d] = std::max(next[p + g + d], score);
+                    }
+                }
+            }
+            std::swap(best, next);
+        }
+        scores[s] = *std::max_element(best.begin(), best.end());
+        top = std::max(top, scores[s]);
+        if (shape.character == heard.character) {
+            own = scores[s];
+        }
+    }
+    if (own == kNever) {
+        return 0;
+    }
+    double total = 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        total += scores[s] == kNever ? 0 : std::exp(scores[s] - top);
+    }
+    return static_cast<float>(std::exp(own - top) / total);
 }
 
 }  // namespace selvano

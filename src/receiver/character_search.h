@@ -53,6 +53,14 @@ class CharacterSearch {
     HeardSequence FreeText(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                            double start, double end, bool across_words = false);
 
+    // How surely heard was keyed rather than another character of alphabet, each fitted to
+    // the evidence around it with every element and gap free to run a quarter long or short
+    // and the character a dot early or late: the keying of a hand or a worn keyer, which
+    // the search itself does not follow. Where such keying made one character look like
+    // another, the one heard is no longer certain.
+    float LooseConfidence(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
+                          const HeardCharacter& heard) const;
+
     // The score of the best free text across words from near start to near each of ends.
     std::vector<double> FreeTextScores(const KeyingEvidence& evidence,
                                        std::span<const MorseShape> alphabet, double start,

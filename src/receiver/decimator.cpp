@@ -8,9 +8,9 @@ namespace selvano {
 
 namespace {
 
-constexpr double kTargetRate = 4000;
+constexpr double kTargetRate = 8000;
 // The pass band reaches past the highest tone; what aliases lands above it.
-constexpr double kCutoffHz = 1850;
+constexpr double kCutoffHz = 3400;
 constexpr double kTransitionHz = 600;
 
 std::vector<float> LowPassTaps(double rate) {

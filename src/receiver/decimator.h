@@ -1,5 +1,6 @@
 // First stage of the receiver: low-pass and keep every D-th sample, bringing any input
-// rate down to about 4 kHz, enough for a tone below 1.5 kHz and cheap for what follows.
+// rate down to about 8 kHz, enough for a tone up to 3 kHz and the noise beside it, and
+// cheap for what follows.
 #pragma once
 
 #include <span>

@@ -9,7 +9,7 @@
 namespace selvano {
 
 inline constexpr double kSlowestWpm = 10;
-inline constexpr double kFastestWpm = 35;
+inline constexpr double kFastestWpm = 40;
 
 struct KeyingSpeed {
     double unit_steps;  // dot length

@@ -647,8 +647,12 @@ void Receiver::TakeFrame() {
     line.text = frame.Text();
     line.start_seconds = Seconds(frame.characters.front().start);
     line.end_seconds = Seconds(frame.characters.back().end);
-    for (const HeardCharacter& character : frame.characters) {
-        line.confidence.push_back(character.confidence);
+    // A frame goes out as sure as the keying allows: a character that loose keying could
+    // have made of another is marked, though the search's timing found it certain.
+    for (std::size_t k = 0; k < frame.characters.size(); ++k) {
+        const HeardCharacter& character = frame.characters[k];
+        line.confidence.push_back(std::min(
+            character.confidence, search_->LooseConfidence(Evidence(), Positions()[k], character)));
     }
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;

@@ -3,7 +3,7 @@
 // noise floor and the frame header by itself, and hands out each line it has decoded, with
 // its time in the audio and how surely each character was heard.
 //
-// The chain: Decimator (to about 4 kHz) -> ToneFollower (tone, drift, noise floor,
+// The chain: Decimator (to about 8 kHz) -> ToneFollower (tone, drift, noise floor,
 // baseband) -> SoftKeying (key-down likelihood per step) -> CharacterSearch (characters,
 // within the frame grammar where a frame starts). A line comes out once the audio after
 // it has been heard, which is up to about two frames' length later; listening live, a

@@ -8,7 +8,10 @@ namespace selvano {
 
 namespace {
 
-constexpr double kLevelSeconds = 0.35;  // the tone's level comes from this far either side
+// The tone's level comes from this far either side, and at least this many dots: slow
+// keying holds too few marks in a third of a second to tell the level from the noise.
+constexpr double kLevelSeconds = 0.35;
+constexpr double kLevelUnits = 6;
 constexpr std::size_t kLevelEvery = 8;  // steps between two level estimates
 // The tone's level: this share of the steps around lie below it. Key-down takes about 45 %
 // of a frame's time.
@@ -27,7 +30,9 @@ float LogBesselI0(float x) {
 
 SoftKeying::SoftKeying(double unit_steps)
     : average_(std::max<std::size_t>(1, static_cast<std::size_t>(std::lround(unit_steps / 2)))),
-      context_(static_cast<std::size_t>(kLevelSeconds / kStepSeconds) + average_) {}
+      reach_(static_cast<std::size_t>(
+          std::max(kLevelSeconds / kStepSeconds, kLevelUnits * unit_steps))),
+      context_(reach_ + average_) {}
 
 float SoftKeying::Power(std::span<const KeyingStep> steps, std::size_t k) const {
     std::complex<float> sum{};
@@ -41,7 +46,7 @@ float SoftKeying::Power(std::span<const KeyingStep> steps, std::size_t k) const 
 
 void SoftKeying::Compute(std::span<const KeyingStep> steps, std::size_t from, std::size_t to,
                          std::vector<float>& llr) {
-    const auto reach = static_cast<std::size_t>(kLevelSeconds / kStepSeconds);
+    const std::size_t reach = reach_;
     const float looks = static_cast<float>(average_);
     // Power over the floor of every step the levels look at, once.
     const std::size_t first = from >= reach ? from - reach : 0;

@@ -1,9 +1,9 @@
 // Third stage: how likely the key is down at each step. Each step's baseband is averaged
 // over half a keying unit (a filter about as wide as the keying needs), and its power is
-// compared with the noise floor and the tone's own level, tracked over a second either
-// side so that fading (QSB) moves both. The result is the log-likelihood ratio of "key
-// down" against "key up" per step, scaled so that a sum over a mark counts each
-// independent look once.
+// compared with the noise floor and the tone's own level, tracked over a third of a second
+// (or six dots) either side so that fading (QSB) moves both. The result is the log-likelihood ratio
+// of "key down" against "key up" per step, scaled so that a sum over a mark counts each independent
+// look once.
 #pragma once
 
 #include <span>
@@ -31,6 +31,7 @@ class SoftKeying {
     float Power(std::span<const KeyingStep> steps, std::size_t k) const;
 
     std::size_t average_;  // steps averaged into one power
+    std::size_t reach_;    // steps either side the tone's level is measured over
     std::size_t context_;
     std::vector<float> powers_;  // of the steps one Compute looks at
     std::vector<float> excess_;  // power over the floor around the step, for the level

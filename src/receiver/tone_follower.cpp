@@ -15,6 +15,13 @@ constexpr double kNoiseSeconds = 2;      // of the noise floor
 constexpr double kDelaySeconds = 1.5;
 constexpr double kNoiseBesideHz = 400;  // the floor is measured within this of the tone...
 constexpr double kNoiseClearHz = 60;    // ...but not this close to it
+// Each bin's power is also followed at this quantile, moving by this factor per spectrum:
+// a keyed tone is often near the floor, a steady carrier never.
+constexpr float kLowQuantile = 0.1F;
+constexpr float kLowStep = 0.05F;
+// Keying puts at least this share of a bin's power above the low quantile; noise alone
+// about nine tenths, a steady carrier over the noise little.
+constexpr float kKeyedShare = 0.3F;
 // A peak this far above the floor in the averaged spectrum counts as the tone.
 constexpr double kToneOverFloor = 1.6;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
@@ -25,6 +32,10 @@ constexpr float kSilentVariance = 1e-14F;
 constexpr std::size_t kSilentRun = 32;
 
 }  // namespace
+
+double HighestToneHz(double sample_rate) {
+    return std::min(kHighestToneHz, 0.4 * sample_rate);
+}
 
 ToneFollower::ToneFollower(double sample_rate)
     : rate_(sample_rate),
@@ -37,6 +48,7 @@ ToneFollower::ToneFollower(double sample_rate)
       recent_(fft_.Size(), 0.0F),
       spectrum_(fft_.Size()),
       power_(fft_.Size() / 2, 0.0F),
+      low_(fft_.Size() / 2, 0.0F),
       delay_(static_cast<std::size_t>(sample_rate * kDelaySeconds), 0.0F) {
     for (float weight : window_) {
         window_energy_ += weight * weight;
@@ -114,14 +126,15 @@ void ToneFollower::Analyse() {
     fft_.Transform(spectrum_);
     const double bin_hz = rate_ / static_cast<double>(n);
     const auto bin_of = [&](double hz) {
-        const double highest = static_cast<double>(power_.size() - 2);
-        return static_cast<std::size_t>(std::clamp(hz / bin_hz, 1.0, highest));
+        const double last_bin = static_cast<double>(power_.size() - 2);
+        return static_cast<std::size_t>(std::clamp(hz / bin_hz, 1.0, last_bin));
     };
 
     // The noise floor: the median power beside the tone (or across the band before the
     // tone is known); the median of an exponentially distributed power is ln 2 of its mean.
-    const double centre = tone_hz_ > 0 ? tone_hz_ : (kLowestToneHz + kHighestToneHz) / 2;
-    const double reach = tone_hz_ > 0 ? kNoiseBesideHz : (kHighestToneHz - kLowestToneHz) / 2;
+    const double highest = HighestToneHz(rate_);
+    const double centre = tone_hz_ > 0 ? tone_hz_ : (kLowestToneHz + highest) / 2;
+    const double reach = tone_hz_ > 0 ? kNoiseBesideHz : (highest - kLowestToneHz) / 2;
     scratch_.clear();
     for (std::size_t b = bin_of(centre - reach); b <= bin_of(centre + reach); ++b) {
         if (std::abs(static_cast<double>(b) * bin_hz - centre) > kNoiseClearHz || tone_hz_ == 0) {
@@ -138,23 +151,30 @@ void ToneFollower::Analyse() {
         return;  // silence too, but for one not quite zero
     }
     const bool first = tone_hz_ == 0 && noise_variance_ == 0;
+    const float rise = std::exp(kLowStep * kLowQuantile);
+    const float fall = std::exp(-kLowStep * (1 - kLowQuantile));
     for (std::size_t b = 0; b < power_.size(); ++b) {
         const float p = std::norm(spectrum_[b]);
         power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
+        low_[b] = first || !(low_[b] > 0) ? p : low_[b] * (p < low_[b] ? fall : rise);
     }
     noise_variance_ = noise_variance_ == 0
                           ? variance
                           : noise_variance_ + noise_smoothing_ * (variance - noise_variance_);
 
-    // The tone: the strongest bin of the averaged spectrum, refined between bins.
-    std::size_t peak = bin_of(kLowestToneHz);
-    for (std::size_t b = peak; b <= bin_of(kHighestToneHz); ++b) {
-        if (power_[b] > power_[peak]) {
+    // The tone: the bin of the averaged spectrum with the most power above its own low
+    // quantile (keyed power), refined between bins. A bin whose power seldom leaves that
+    // quantile holds a steady carrier, which is never the tone, not even before the tone
+    // is found: mixed there, the carrier would sound as one long key-down.
+    const auto keyed = [&](std::size_t b) { return power_[b] - std::min(low_[b], power_[b]); };
+    std::size_t peak = 0;
+    for (std::size_t b = bin_of(kLowestToneHz); b <= bin_of(highest); ++b) {
+        if (keyed(b) >= kKeyedShare * power_[b] && (peak == 0 || keyed(b) > keyed(peak))) {
             peak = b;
         }
     }
     const float floor = noise_variance_ * window_energy_;
-    if (power_[peak] < kToneOverFloor * floor && tone_hz_ > 0) {
+    if (peak == 0 || (power_[peak] < kToneOverFloor * floor && tone_hz_ > 0)) {
         return;  // only noise here now (a pause): keep following the last tone
     }
     const float left = power_[peak - 1];

@@ -1,7 +1,9 @@
-// Second stage: finds the beacon's tone anywhere in 200-1500 Hz, follows it as it drifts,
+// Second stage: finds the beacon's tone anywhere in 100-3000 Hz (as far as the sample rate
+// carries it), follows it as it drifts,
 // measures the noise floor beside it, and mixes the tone down to complex baseband in
 // short steps. The tone is estimated from spectra averaged over a few seconds; the signal
-// is mixed after a delay, so each step uses the estimate of its own surroundings.
+// is mixed after a delay, so each step uses the estimate of its own surroundings. Keying
+// is what is looked for: a steady carrier, however strong, is passed over.
 #pragma once
 
 #include <complex>
@@ -19,8 +21,12 @@ struct KeyingStep {
 };
 
 inline constexpr double kStepSeconds = 0.004;
-inline constexpr double kLowestToneHz = 200;
-inline constexpr double kHighestToneHz = 1500;
+// The band the tone is looked for in: an SSB receiver tuned anywhere near the beacon puts
+// it here.
+inline constexpr double kLowestToneHz = 100;
+inline constexpr double kHighestToneHz = 3000;
+// The highest tone heard at sample_rate: the noise beside it must lie below half the rate.
+double HighestToneHz(double sample_rate);
 
 class ToneFollower {
   public:
@@ -59,6 +65,7 @@ class ToneFollower {
     std::size_t since_silence_ = 0;  // samples since the last of a run long enough
     std::vector<std::complex<float>> spectrum_;
     std::vector<float> power_;    // smoothed power per bin
+    std::vector<float> low_;      // a low quantile of each bin's power over the same time
     std::vector<float> scratch_;  // for the median
     float smoothing_ = 0;         // per analysis, of power_
     float noise_smoothing_ = 0;   // per analysis, of noise_variance_

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <numbers>
 
 #include "listen/input_monitor.h"
@@ -128,6 +129,24 @@ TEST(LiveHearing, StereoDeliveriesCutMidFrameGiveTheFramesStampedWithWhenTheyEnd
     }
     // Without the end of the input, which a sound card never gives.
     EXPECT_EQ(frames, pass.frames);
+}
+
+// A float sound stream may carry samples that are not numbers: the receiver hears them as
+// silence, and the operator is told once, not at every delivery.
+TEST(LiveHearing, SamplesThatAreNotSoundAreToldOnce) {
+    LiveHearing hearing(8000, {SampleKind::Float, 1});
+    const ReceptionTime now{std::chrono::hours(1)};
+    std::vector<float> delivery(160, 0.01F);
+    hearing.Hear(std::as_bytes(std::span(delivery)), now);
+    EXPECT_EQ(hearing.TakeSampleNotice(), "");
+
+    delivery[7] = std::numeric_limits<float>::quiet_NaN();
+    delivery[9] = std::numeric_limits<float>::infinity();
+    hearing.Hear(std::as_bytes(std::span(delivery)), now);
+    EXPECT_EQ(hearing.TakeSampleNotice(), "2 samples not a number or infinite (heard as silence)");
+
+    hearing.Hear(std::as_bytes(std::span(delivery)), now);
+    EXPECT_EQ(hearing.TakeSampleNotice(), "");
 }
 
 }  // namespace

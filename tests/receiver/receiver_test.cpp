@@ -300,13 +300,15 @@ TEST(Receiver, SampleRatesTooLowForTheToneOrAbsurdlyHighAreRefused) {
 }
 
 TEST(Receiver, HearsAPassAtAnyRateFromTheLowestUp) {
-    // Tones from low in the band to high, at rates from the lowest heard up.
+    // Tones from the bottom of the band to its top (an SSB receiver tuned a little off puts
+    // the tone anywhere in it), at rates from the lowest heard up.
     struct Case {
         double rate;
         double tone_hz;
     };
-    for (const Case c : {Case{4000, 1450}, Case{6000, 250}, Case{8000, 700}, Case{22050, 300},
-                         Case{48000, 1000}, Case{192000, 600}}) {
+    for (const Case c : {Case{4000, 1450}, Case{6000, 250}, Case{8000, 700}, Case{8000, 2200},
+                         Case{11025, 100}, Case{22050, 300}, Case{22050, 2950}, Case{48000, 1000},
+                         Case{48000, 2500}, Case{192000, 600}}) {
         SCOPED_TRACE(testing::Message() << c.rate << " Hz, tone " << c.tone_hz << " Hz");
         PassSettings settings;
         settings.frames = 2;
@@ -348,6 +350,63 @@ TEST(Receiver, HoldsBoundedAudioOverALongPass) {
     // About two frames' reach, never the whole pass.
     const double held_seconds = static_cast<double>(most_held) / 2 * kStepSeconds;
     EXPECT_LT(held_seconds, seconds / 3) << held_seconds << " s of " << seconds << " s";
+}
+
+// What shares the air with the beacon, or how it is keyed, costs a little SNR, never the
+// pass: a steady carrier beside the tone (the tone follower once took the stronger
+// carrier), keying slow enough that a third of a second holds no mark, and keying fast.
+TEST(Receiver, HearsThePassBesideACarrierAndAtSlowAndFastSpeeds) {
+    struct Case {
+        const char* name;
+        double wpm;
+        double snr_db;
+        double carrier_offset_hz;
+    };
+    for (const Case& c :
+         {Case{"carrier 50 Hz above", 20, 0, 50}, Case{"carrier 100 Hz below", 20, 0, -100},
+          Case{"12 WPM", 12, -4, 0}, Case{"40 WPM", 40, 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        PassSettings settings;
+        settings.frames = 3;
+        settings.wpm = c.wpm;
+        settings.snr_db = c.snr_db;
+        settings.impairments.carrier_offset_hz = c.carrier_offset_hz;
+        settings.seed = 21;
+        // Time to find the tone and the speed before the first frame, as a pass gives.
+        settings.lead_s = 4;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        EXPECT_EQ(FrameTexts(Receive(pass.samples, settings.sample_rate)), pass.frames);
+    }
+}
+
+// Keyed with a fifth of jitter in every element, a character can sound like another one
+// to the search (a 0 as a 1): such a frame must come out marked, never as heard surely.
+TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
+    struct Case {
+        std::uint64_t seed;
+        double tone_hz;
+    };
+    int wrong = 0;
+    for (const Case c : {Case{5000, 490}, Case{5017, 878}, Case{5034, 512}}) {
+        PassSettings settings;
+        settings.sample_rate = 22050;
+        settings.frames = 10;
+        settings.call_sign_every = 5;
+        settings.snr_db = 0;
+        settings.tone_hz = c.tone_hz;
+        settings.impairments.jitter = 0.2;
+        settings.seed = c.seed;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
+            if (line.is_frame &&
+                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
+                ++wrong;
+                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
+            }
+        }
+    }
+    // The passes do hold frames heard wrong, or the test would show nothing.
+    EXPECT_GT(wrong, 0);
 }
 
 }  // namespace

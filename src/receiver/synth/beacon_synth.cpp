@@ -184,6 +184,28 @@ SynthesizedPass SynthesizePass(const PassSettings& settings) {
         }
     }
     const double fade_scale = 1 / std::sqrt(mean_fade_power);
+    // What else is on the air comes from a generator of its own, so that a pass with it
+    // keys and fades as the same pass without it.
+    std::mt19937_64 other_random(settings.seed * 104729 + 7);
+    const double carrier_amplitude = kToneAmplitude * std::pow(10.0, impairments.carrier_db / 20);
+    double carrier_phase = phase_start(other_random);
+    Keyer neighbour(1.2 / (settings.wpm * 1.15), 0.05, other_random);
+    if (impairments.neighbour_offset_hz != 0) {
+        std::uniform_int_distribution<int> letter(0, 25);
+        neighbour.Silence(0.3);
+        while (neighbour.Now() < duration + cut) {
+            std::string group;
+            for (int c = 0; c < 5; ++c) {
+                group += static_cast<char>('A' + letter(other_random));
+            }
+            neighbour.Text(group);
+            neighbour.Gap(kWordGapUnits);
+        }
+    }
+    const double neighbour_amplitude =
+        kToneAmplitude * std::pow(10.0, impairments.neighbour_db / 20);
+    double neighbour_phase = phase_start(other_random);
+    std::size_t next_neighbour_mark = 0;
     std::size_t next_mark = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const double t = cut + static_cast<double>(i) / rate;
@@ -200,8 +222,19 @@ SynthesizedPass SynthesizePass(const PassSettings& settings) {
                 0.5 - 0.5 * std::cos(2 * std::numbers::pi * impairments.qsb_hz * t + qsb_phase);
             gain = fade_scale * std::pow(10.0, -impairments.qsb_depth_db * dip / 20);
         }
-        const double tone =
+        double tone =
             kToneAmplitude * gain * KeyLevel(keyer.Marks(), next_mark, t) * std::sin(phase);
+        if (impairments.carrier_offset_hz != 0) {
+            carrier_phase +=
+                2 * std::numbers::pi * (settings.tone_hz + impairments.carrier_offset_hz) / rate;
+            tone += carrier_amplitude * std::sin(std::fmod(carrier_phase, 2 * std::numbers::pi));
+        }
+        if (impairments.neighbour_offset_hz != 0) {
+            neighbour_phase +=
+                2 * std::numbers::pi * (settings.tone_hz + impairments.neighbour_offset_hz) / rate;
+            tone += neighbour_amplitude * KeyLevel(neighbour.Marks(), next_neighbour_mark, t) *
+                    std::sin(std::fmod(neighbour_phase, 2 * std::numbers::pi));
+        }
         pass.samples[i] = static_cast<float>(tone + noise(random));
     }
     return pass;

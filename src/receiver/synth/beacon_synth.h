@@ -14,6 +14,14 @@ struct PassImpairments {
     double qsb_depth_db = 0;  // fading: the tone dips this far below its full level...
     double qsb_hz = 0;        // ...this many times a second
     double jitter = 0;        // each element's length is off by up to this share (0.1: 10 %)
+    // A steady carrier this far from the tone (0: none), this many dB above its key-down
+    // level: a birdie, or another station's unkeyed carrier.
+    double carrier_offset_hz = 0;
+    double carrier_db = 0;
+    // Another CW station this far from the tone (0: none), this many dB above it, keying
+    // groups of letters without pause at a speed of its own.
+    double neighbour_offset_hz = 0;
+    double neighbour_db = 0;
 };
 
 struct PassSettings {

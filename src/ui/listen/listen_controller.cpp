@@ -79,6 +79,10 @@ void ListenController::Start(const QAudioDevice& device) {
                   });
     job_->Connect(&SoundCardListener::Stopped, this,
                   [this](const QString& reason) { StopBecause(reason); });
+    job_->Connect(&SoundCardListener::SamplesNoticed, this, [this](const QString& notice) {
+        controls_.status->Show(StatusLine::Writer::Listen,
+                               tr("Listening to %1; %2").arg(device_.description(), notice));
+    });
     job_->Connect(&SoundCardListener::HeaderLearned, this, [this](const QString& header) {
         RememberFrameHeader(*controls_.settings, header);
     });

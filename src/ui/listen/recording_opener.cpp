@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -101,28 +102,39 @@ void RecordingOpener::Conclude(const QString& path, const RecordingHeard& heard)
         this, [job = std::shared_ptr(std::move(job_))] {}, Qt::QueuedConnection);
     CloseProgress();
     if (heard.result.end == HearingEnd::Failed) {
-        messageBoxes_.Warning(controls_.window, tr("Cannot decode the recording"),
-                              QString::fromStdString(heard.result.error) + QLatin1Char('.'));
+        QString text = QString::fromStdString(heard.result.error) + QLatin1Char('.');
+        if (!heard.result.notice.empty()) {
+            text += QLatin1Char('\n') + QString::fromStdString(heard.result.notice);
+        }
+        messageBoxes_.Warning(controls_.window, tr("Cannot decode the recording"), text);
     } else if (heard.result.end == HearingEnd::Complete) {
         ShowHeard(heard.lines, heard.start, path);
         emit Opened(path);
-        TellWhatWasHeard(path, heard.lines);
+        TellWhatWasHeard(path, heard.lines, QString::fromStdString(heard.result.notice));
     }
     emit Finished();
 }
 
-void RecordingOpener::TellWhatWasHeard(const QString& path,
-                                       const std::vector<ReceivedLine>& lines) {
-    if (controls_.status == nullptr ||
-        std::ranges::any_of(lines, [](const ReceivedLine& line) { return line.is_frame; })) {
+void RecordingOpener::TellWhatWasHeard(const QString& path, const std::vector<ReceivedLine>& lines,
+                                       const QString& notice) {
+    if (controls_.status == nullptr) {
         return;
     }
-    // Until the next decode, as for a log without frame lines.
-    const QString name = QFileInfo(path).fileName();
-    controls_.status->Show(StatusLine::Writer::Decode,
-                           lines.empty()
-                               ? tr("Nothing was heard in %1").arg(name)
+    // What the audio held that was not sound, or what its header got wrong, as the command
+    // line says it; a line each there, one status line here.
+    QStringList told;
+    if (!std::ranges::any_of(lines, [](const ReceivedLine& line) { return line.is_frame; })) {
+        const QString name = QFileInfo(path).fileName();
+        told << (lines.empty() ? tr("Nothing was heard in %1").arg(name)
                                : tr("No frame was heard in %1, only other text").arg(name));
+    }
+    if (!notice.isEmpty()) {
+        told << notice.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    if (!told.isEmpty()) {
+        // Until the next decode, as for a log without frame lines.
+        controls_.status->Show(StatusLine::Writer::Decode, told.join(QStringLiteral("; ")));
+    }
 }
 
 void RecordingOpener::ShowHeard(const std::vector<ReceivedLine>& lines,

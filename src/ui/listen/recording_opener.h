@@ -72,7 +72,10 @@ class RecordingOpener : public QObject {
 
   private:
     void Conclude(const QString& path, const RecordingHeard& heard);
-    void TellWhatWasHeard(const QString& path, const std::vector<ReceivedLine>& lines);
+    // That nothing or no frame was heard, and notice (lines of what the recording held
+    // that was not sound), in the status line.
+    void TellWhatWasHeard(const QString& path, const std::vector<ReceivedLine>& lines,
+                          const QString& notice);
     void Cancel();
     void CloseProgress();
 

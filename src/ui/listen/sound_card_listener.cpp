@@ -13,7 +13,7 @@ namespace selvano {
 
 namespace {
 
-// Plenty for a CW tone below 1500 Hz, and cheap to decimate.
+// Plenty for a CW tone up to 3000 Hz, and cheap to decimate.
 constexpr int kPreferredRate = 22050;
 // What the sound card holds before handing it over: short, as a frame must reach the
 // window soon after it ends.
@@ -116,6 +116,9 @@ void SoundCardListener::Read() {
     hearing_->Hear(
         std::as_bytes(std::span(bytes.constData(), static_cast<std::size_t>(bytes.size()))),
         ReceptionTime(now.time_since_epoch()));
+    if (const std::string notice = hearing_->TakeSampleNotice(); !notice.empty()) {
+        emit SamplesNoticed(QString::fromStdString(notice));
+    }
     if (const std::vector<HeardLine> lines = hearing_->TakeLines(); !lines.empty()) {
         emit Heard(lines);
     }

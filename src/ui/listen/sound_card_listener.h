@@ -39,6 +39,8 @@ class SoundCardListener : public QObject {
     void Viewed(double levelDb, const selvano::SpectrumRow& row, double toneHz);
     // The input stopped by itself: why, in words for the status line.
     void Stopped(const QString& reason);
+    // Samples that were not sound came from the input (see SampleNotice): said once.
+    void SamplesNoticed(const QString& notice);
     // The frame header, once frames of the pass have taught or confirmed it.
     void HeaderLearned(const QString& header);
 

@@ -12,6 +12,7 @@
 #include "beacon_lines.h"
 #include "cli/recording_decode.h"
 #include "common/reference_frame.h"
+#include "common/sound_file.h"
 #include "common/wav_file.h"
 #include "form1_fixture.h"
 #include "records/csv_writer.h"
@@ -157,6 +158,23 @@ TEST_F(RecordingMenu, ARecordingWhereNothingIsHeardIsTold) {
     EXPECT_EQ(Label1()->text(), "Nothing was heard in quiet.wav");
     EXPECT_TRUE(form.windowTitle().startsWith(QStringLiteral("quiet.wav - ")))
         << form.windowTitle().toStdString();
+}
+
+// What the command line says of a recording (here a header that promised no audio) the
+// window says in its status line, beside the frames heard.
+TEST_F(RecordingMenu, WhatTheRecordingGotWrongIsTold) {
+    const SynthesizedPass pass = testing_support::ShortPass();
+    const QString path = folder.filePath("unsized.wav");
+    WriteFile(path, testing_support::WithUnsizedData(
+                        testing_support::WavBytes(pass.samples, testing_support::kShortPassRate)));
+    ASSERT_TRUE(WaitUntilOver(ChooseRecording(path)));
+    EXPECT_TRUE(messageBoxes.shown.empty());
+    EXPECT_EQ(state.telemetry.FrameCount, static_cast<int>(pass.frames.size()));
+    // Shortened to the status line's width, it is whole in its tool tip.
+    const QString told = Label1()->toolTip().isEmpty() ? Label1()->text() : Label1()->toolTip();
+    EXPECT_TRUE(told.startsWith(
+        path + QStringLiteral(": the header says the recording holds no audio, yet ")))
+        << told.toStdString();
 }
 
 // The window's CSV of a recording is the command line's for the same file: the same place
