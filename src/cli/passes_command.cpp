@@ -11,6 +11,7 @@
 
 #include "audio/recording_start_time.h"
 #include "cli/pass_writer.h"
+#include "cli/satellite_setup.h"
 #include "orbit/pass_prediction.h"
 #include "orbit/two_line_elements.h"
 #include "platform/file_io.h"
@@ -38,9 +39,6 @@ const char* const kPassesUsage =
 
 namespace {
 
-constexpr std::uintmax_t kTleFileLimit = 16 * 1024 * 1024;
-// Elements older than this give passes minutes off; the operator is told to renew them.
-constexpr double kStaleDays = 14;
 // A year from their epoch elements tell nothing useful about where a satellite is, and
 // the resonance integration of a deep-space orbit grows slow with the distance.
 constexpr double kUselessDays = 366;
@@ -129,61 +127,6 @@ Expected<PassesOptions, std::string> ParseOptions(std::span<const std::string> a
     return options;
 }
 
-// The whole of a TLE file; only a regular file (or a link to one) of a sensible size is
-// read, so a pipe or a device never blocks or fills memory.
-Expected<std::string, std::string> ReadTleFile(const std::filesystem::path& path,
-                                               const std::string& name) {
-    std::error_code error;
-    const auto status = std::filesystem::status(path, error);
-    if (error || !std::filesystem::exists(status)) {
-        return Unexpected<std::string>("cannot read the element sets '" + name +
-                                       "': there is no such file");
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-        return Unexpected<std::string>("cannot read the element sets '" + name +
-                                       "': it is not a regular file");
-    }
-    if (std::filesystem::file_size(path, error) > kTleFileLimit || error) {
-        return Unexpected<std::string>("the element sets '" + name +
-                                       "' are too large for a TLE file (over 16 MiB)");
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.eof() && in.fail()) {
-        return Unexpected<std::string>("cannot read the element sets '" + name + "'");
-    }
-    return text;
-}
-
-// The set to use: the one NORAD_ID names, or the only satellite's; the newest of its sets.
-Expected<orbit::TwoLineElements, std::string> ChooseSet(
-    const std::vector<orbit::TwoLineElements>& sets, std::optional<long> noradId,
-    const std::string& file) {
-    long catalog = noradId.value_or(sets.front().catalogNumber);
-    if (!noradId) {
-        for (const auto& set : sets) {
-            if (set.catalogNumber != catalog) {
-                return Unexpected<std::string>(
-                    "'" + file +
-                    "' holds the element sets of several satellites: set NORAD_ID in conf.ini "
-                    "to the catalogue number of the one to follow");
-            }
-        }
-    }
-    const orbit::TwoLineElements* newest = nullptr;
-    for (const auto& set : sets) {
-        if (set.catalogNumber == catalog &&
-            (!newest || set.epochUnixSeconds > newest->epochUnixSeconds)) {
-            newest = &set;
-        }
-    }
-    if (!newest) {
-        return Unexpected<std::string>("'" + file + "' holds no element set of NORAD_ID " +
-                                       std::to_string(catalog));
-    }
-    return *newest;
-}
-
 std::string Heading(const orbit::TwoLineElements& set, const orbit::GeodeticPosition& station,
                     const PassesOptions& options) {
     char text[256];
@@ -217,57 +160,13 @@ PassesResult RunPassesCommand(std::span<const std::string> arguments,
         return result;
     }
 
-    StationSettings station;
-    std::string settingsName = "your conf.ini";
-    if (environment.settingsFile) {
-        settingsName = environment.settingsFile->string();
-        const SettingsReadResult read = ReadSettings(
-            settingsName, [&](const SettingsEffect& e) { ApplySettingsEffect(e, station); });
-        if (const std::string problem = SettingsProblemText(read, settingsName); !problem.empty()) {
-            return fail(1, "passes: " + problem);
-        }
+    auto setup = LoadSatelliteSetup("passes", options.tleFile, environment.settingsFile);
+    if (!setup) {
+        return fail(setup.error().status, setup.error().message);
     }
-    std::filesystem::path tlePath;
-    if (!options.tleFile.empty()) {
-        tlePath = platform::PathFromUtf8(options.tleFile);
-    } else if (!station.tleFile.empty()) {
-        // A relative TLE_FILE is found beside the conf.ini that names it.
-        tlePath = platform::PathFromUtf8(station.tleFile);
-        if (tlePath.is_relative() && environment.settingsFile) {
-            tlePath = environment.settingsFile->parent_path() / tlePath;
-        }
-    } else {
-        return fail(2,
-                    "passes needs the satellite's two-line element sets: give --tle FILE or "
-                    "set TLE_FILE in " +
-                        settingsName);
-    }
-    if (!station.latitude || !station.longitude) {
-        return fail(2,
-                    "passes needs the station's position: set LATITUDE and LONGITUDE (and "
-                    "ALTITUDE in metres) in " +
-                        settingsName);
-    }
-
-    const std::string tleName = tlePath.string();
-    const auto text = ReadTleFile(tlePath, tleName);
-    if (!text) {
-        return fail(1, text.error());
-    }
-    const auto sets = orbit::ParseTleText(*text);
-    if (!sets) {
-        return fail(1, "'" + tleName + "': " + sets.error());
-    }
-    const auto set = ChooseSet(*sets, station.noradId, tleName);
-    if (!set) {
-        return fail(1, set.error());
-    }
-    const auto model = orbit::Sgp4::Create(*set);
-    if (!model) {
-        return fail(1, "'" + tleName + "': the element set of catalogue number " +
-                           std::to_string(set->catalogNumber) +
-                           " cannot be used: " + model.error());
-    }
+    const orbit::TwoLineElements* set = &setup->set;
+    const orbit::GeodeticPosition& where = setup->station;
+    const orbit::Sgp4* model = &setup->model;
 
     const double from = options.fromUnixSeconds.value_or(environment.nowUnixSeconds);
     const double ageDays =
@@ -280,13 +179,11 @@ PassesResult RunPassesCommand(std::span<const std::string> arguments,
                            std::to_string(static_cast<long>(ageDays)) +
                            " days from its epoch, too far for any prediction: fetch a fresh one");
     }
-    if (ageDays > kStaleDays) {
+    if (ageDays > kStaleElementDays) {
         result.messages += "selvano-cli: note: the element set is " +
                            std::to_string(static_cast<long>(ageDays)) +
                            " days from its epoch: passes may be minutes off; fetch a fresh one\n";
     }
-    const orbit::GeodeticPosition where{*station.latitude, *station.longitude,
-                                        station.altitudeMetres};
     const auto passes =
         orbit::PredictPasses(*model, set->epochUnixSeconds, where,
                              {from, from + options.days * 86400.0, options.minElevationDeg});

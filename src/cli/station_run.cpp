@@ -1,0 +1,78 @@
+#include "cli/station_run.h"
+
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "cli/satellite_setup.h"
+#include "platform/file_io.h"
+#include "pulse/pulse_source.h"
+#include "settings/user_folders.h"
+#include "station/pass_audio.h"
+#include "station/pass_schedule.h"
+#include "station/station_clock.h"
+#include "station/station_listening.h"
+
+namespace selvano::cli {
+
+int ListSoundInputs(const std::function<void(const std::string&)>& complain) {
+    const auto inputs = ListPulseInputs();
+    if (!inputs) {
+        complain("cannot list the sound inputs: " + inputs.error());
+        return 1;
+    }
+    if (inputs->empty()) {
+        complain("the sound server has no inputs");
+    }
+    // The name --listen takes, then what the sound settings call it; * marks the default.
+    for (const PulseInput& input : *inputs) {
+        std::printf("%c %s\t%s\n", input.isDefault ? '*' : ' ', input.name.c_str(),
+                    input.description.c_str());
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int RunListening(const CliOptions& options, LogDecoder& decoder, const ListeningHooks& hooks) {
+    std::optional<PassSchedule> schedule;
+    SystemStationClock clock;
+    if (options.passesOnly) {
+        auto setup = LoadSatelliteSetup("--passes-only", options.tleFile, UserSettingsFile());
+        if (!setup) {
+            hooks.tell(setup.error().message);
+            return 2;
+        }
+        const double ageDays =
+            std::fabs(std::chrono::duration<double>(clock.Now().time_since_epoch()).count() -
+                      setup->set.epochUnixSeconds) /
+            86400.0;
+        if (ageDays > kStaleElementDays) {
+            hooks.tell("note: the element set is " + std::to_string(static_cast<long>(ageDays)) +
+                       " days from its epoch: passes may be minutes off; fetch a fresh one");
+        }
+        schedule.emplace(std::move(setup->model), setup->set.epochUnixSeconds, setup->station,
+                         options.minElevationDeg);
+    }
+    std::optional<PassAudioKeeper> passAudio;
+    if (!options.keepAudio.empty()) {
+        PassAudioSettings settings{platform::PathFromUtf8(options.keepAudio), {}, {}};
+        if (options.keepAudioMegabytes) {
+            settings.maxBytes = static_cast<std::uintmax_t>(*options.keepAudioMegabytes * 1e6);
+        }
+        if (options.keepAudioDays) {
+            settings.maxAge = std::chrono::seconds(std::llround(*options.keepAudioDays * 86400));
+        }
+        passAudio.emplace(std::move(settings), hooks.tell);
+    }
+    PulseSoundSource source(options.device);
+    StationListening listening{source,         clock, decoder, hooks.tell, hooks.stopRequested,
+                               hooks.afterRead};
+    listening.schedule = schedule ? &*schedule : nullptr;
+    listening.passAudio = passAudio ? &*passAudio : nullptr;
+    if (ListenAsStation(listening) != ListeningEnd::Stopped) {
+        return 1;
+    }
+    hooks.tell("stopped listening");
+    return 0;
+}
+
+}  // namespace selvano::cli
