@@ -39,10 +39,13 @@ enum class HearingOutcome { Stopped, PassOver, Gone };
 
 class Hearing {
   public:
+    // header: the frame header heard before, if any, which this hearing expects and, once
+    // its frames have taught or confirmed it, updates.
     Hearing(StationListening& listening, const SoundFormat& format,
-            const std::optional<orbit::Pass>& pass, std::uint64_t& lineNumber)
+            const std::optional<orbit::Pass>& pass, std::uint64_t& lineNumber, std::string& header)
         : l_(listening),
-          hearing_(format.sampleRate, format.layout),
+          hearing_(format.sampleRate, format.layout, header),
+          header_(header),
           pass_(pass),
           lineNumber_(lineNumber) {
         if (pass_ && l_.passAudio != nullptr) {
@@ -89,8 +92,10 @@ class Hearing {
         Decode(last);
         // A frame still being keyed when the hearing ended comes out cut short, as text that
         // starts like a frame: it is said to be lost rather than passed over in silence.
-        const std::string learned = hearing_.LearnedHeader();
-        const std::string& header = learned.empty() ? heardHeader_ : learned;
+        if (const std::string learned = hearing_.LearnedHeader(); !learned.empty()) {
+            header_ = learned;
+        }
+        const std::string& header = header_.empty() ? heardHeader_ : header_;
         for (const HeardLine& heard : last) {
             if (!heard.line.is_frame && !header.empty() && heard.line.text.starts_with(header)) {
                 l_.tell("the frame being heard when the listening ended is lost: only '" +
@@ -128,6 +133,7 @@ class Hearing {
 
     StationListening& l_;
     LiveHearing hearing_;
+    std::string& header_;
     std::optional<orbit::Pass> pass_;
     std::uint64_t& lineNumber_;
     std::string heardHeader_;  // of the frames this hearing decoded
@@ -138,6 +144,7 @@ class Hearing {
 ListeningEnd ListenAsStation(StationListening& l) {
     const auto stop = [&] { return l.stopRequested && l.stopRequested(); };
     std::uint64_t lineNumber = 0;
+    std::string header;    // the frame header the hearings have learned
     bool missing = false;  // the input was told missing and has not come back since
     double toldWaitFor = 0;
     double toldPass = 0;
@@ -184,7 +191,7 @@ ListeningEnd ListenAsStation(StationListening& l) {
                        : "listening to '" + l.source.Name() + "'");
         missing = false;
         std::string why;
-        Hearing hearing(l, *format, pass, lineNumber);
+        Hearing hearing(l, *format, pass, lineNumber, header);
         switch (hearing.Run(until, why)) {
             case HearingOutcome::Gone:
                 l.tell("'" + l.source.Name() + "' has gone (" + why +
