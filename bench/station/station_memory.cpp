@@ -103,9 +103,8 @@ int main(int argc, char** argv) {
     writer->Begin(out.Text());
     LogDecoder decoder(*writer, out);
 
-    std::printf("%d hours of audio at %.0f Hz: a %.0f-second pass of %zu frames, looped\n",
-                hours, kRate, static_cast<double>(pass.samples.size()) / kRate,
-                pass.frames.size());
+    std::printf("%d hours of audio at %.0f Hz: a %.0f-second pass of %zu frames, looped\n", hours,
+                kRate, static_cast<double>(pass.samples.size()) / kRate, pass.frames.size());
     std::printf("%6s %8s %12s %12s %10s\n", "hour", "frames", "RSS MiB", "heap MiB", "x real");
     double firstRss = 0;
     double firstHeap = 0;
@@ -113,41 +112,45 @@ int main(int argc, char** argv) {
     double peakHeapGrowth = 0;
     int nextHour = 1;
     const auto wall = std::chrono::steady_clock::now();
-    StationListening listening{source, clock, decoder, [](const std::string&) {},
-                               [&] {
-                                   const auto elapsed = clock.now - start;
-                                   return elapsed >= std::chrono::hours(hours);
-                               },
-                               [&] {
-                                   out.Flush();
-                                   if (clock.now - start < std::chrono::hours(nextHour)) {
-                                       return;
-                                   }
-                                   const double rss = ResidentMiB();
-                                   const double heap = HeapMiB();
-                                   if (nextHour == 1) {
-                                       firstRss = rss;
-                                       firstHeap = heap;
-                                   }
-                                   peakRssGrowth = std::max(peakRssGrowth, rss - firstRss);
-                                   peakHeapGrowth = std::max(peakHeapGrowth, heap - firstHeap);
-                                   const double seconds = std::chrono::duration<double>(
-                                                              std::chrono::steady_clock::now() - wall)
-                                                              .count();
-                                   if (nextHour == 1 || nextHour % 3 == 0 || nextHour == hours) {
-                                       std::printf("%6d %8llu %12.2f %12.2f %10.0f\n", nextHour,
-                                                   static_cast<unsigned long long>(decoder.FrameCount()),
-                                                   rss, heap, nextHour * 3600.0 / seconds);
-                                       std::fflush(stdout);
-                                   }
-                                   ++nextHour;
-                               }};
+    StationListening listening{
+        source,
+        clock,
+        decoder,
+        [](const std::string&) {},
+        [&] {
+            const auto elapsed = clock.now - start;
+            return elapsed >= std::chrono::hours(hours);
+        },
+        [&] {
+            out.Flush();
+            if (clock.now - start < std::chrono::hours(nextHour)) {
+                return;
+            }
+            const double rss = ResidentMiB();
+            const double heap = HeapMiB();
+            if (nextHour == 1) {
+                firstRss = rss;
+                firstHeap = heap;
+            }
+            peakRssGrowth = std::max(peakRssGrowth, rss - firstRss);
+            peakHeapGrowth = std::max(peakHeapGrowth, heap - firstHeap);
+            const double seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wall).count();
+            if (nextHour == 1 || nextHour % 3 == 0 || nextHour == hours) {
+                std::printf("%6d %8llu %12.2f %12.2f %10.0f\n", nextHour,
+                            static_cast<unsigned long long>(decoder.FrameCount()), rss, heap,
+                            nextHour * 3600.0 / seconds);
+                std::fflush(stdout);
+            }
+            ++nextHour;
+        }};
     ListenAsStation(listening);
     out.Flush();
     std::fclose(sink);
-    std::printf("growth after the first hour: RSS %.2f MiB, heap %.2f MiB at most (target: flat, "
-                "under 1 MiB)  %s\n",
-                peakRssGrowth, peakHeapGrowth,
-                peakRssGrowth < 1 && peakHeapGrowth < 1 ? "holds" : "MISSED");
+    std::printf(
+        "growth after the first hour: RSS %.2f MiB, heap %.2f MiB at most (target: flat, "
+        "under 1 MiB)  %s\n",
+        peakRssGrowth, peakHeapGrowth,
+        peakRssGrowth < 1 && peakHeapGrowth < 1 ? "holds" : "MISSED");
     return 0;
 }
