@@ -60,6 +60,7 @@ extern "C" void NoteInterrupt(int) {
     interrupted = 1;
 }
 
+#ifdef SELVANO_WITH_LISTENING
 // SIGTERM (systemd stopping the station) and SIGINT end a listening run after what was
 // heard is decoded, written, archived and queued. Not restarted: a wait ends at once.
 void EndOnTerminate() {
@@ -74,6 +75,7 @@ void EndOnTerminate() {
     sigaction(SIGTERM, &action, nullptr);
 #endif
 }
+#endif
 
 // "selvano-cli passes ...": the satellite's passes over the station. The arguments are
 // those after the program's name, "passes" first.

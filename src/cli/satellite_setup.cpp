@@ -132,7 +132,8 @@ Expected<SatelliteSetup, SetupFailure> LoadSatelliteSetup(
     }
     return SatelliteSetup{std::move(*set),
                           std::move(*model),
-                          {*station.latitude, *station.longitude, station.altitudeMetres}};
+                          {*station.latitude, *station.longitude, station.altitudeMetres},
+                          tlePath};
 }
 
 }  // namespace selvano::cli

@@ -18,6 +18,7 @@ struct SatelliteSetup {
     orbit::TwoLineElements set;
     orbit::Sgp4 model;
     orbit::GeodeticPosition station;
+    std::filesystem::path tleFile;  // where the set was read
 };
 
 struct SetupFailure {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "cli/satellite_setup.h"
@@ -34,6 +35,8 @@ int ListSoundInputs(const std::function<void(const std::string&)>& complain) {
 
 int RunListening(const CliOptions& options, LogDecoder& decoder, const ListeningHooks& hooks) {
     std::optional<PassSchedule> schedule;
+    std::filesystem::path tleFile;
+    std::filesystem::file_time_type tleWritten;
     SystemStationClock clock;
     if (options.passesOnly) {
         auto setup = LoadSatelliteSetup("--passes-only", options.tleFile, UserSettingsFile());
@@ -51,6 +54,9 @@ int RunListening(const CliOptions& options, LogDecoder& decoder, const Listening
         }
         schedule.emplace(std::move(setup->model), setup->set.epochUnixSeconds, setup->station,
                          options.minElevationDeg);
+        tleFile = setup->tleFile;
+        std::error_code error;
+        tleWritten = std::filesystem::last_write_time(tleFile, error);
     }
     std::optional<PassAudioKeeper> passAudio;
     if (!options.keepAudio.empty()) {
@@ -67,6 +73,25 @@ int RunListening(const CliOptions& options, LogDecoder& decoder, const Listening
     StationListening listening{source,         clock, decoder, hooks.tell, hooks.stopRequested,
                                hooks.afterRead};
     listening.schedule = schedule ? &*schedule : nullptr;
+    // A station runs for weeks while its element sets age: when the file is replaced (by a
+    // cron job fetching fresh ones), the next passes are predicted from it.
+    listening.beforeSchedule = [&] {
+        std::error_code error;
+        const auto written = std::filesystem::last_write_time(tleFile, error);
+        if (error || written == tleWritten) {
+            return;
+        }
+        tleWritten = written;
+        auto setup = LoadSatelliteSetup("--passes-only", options.tleFile, UserSettingsFile());
+        if (!setup) {
+            hooks.tell(setup.error().message +
+                       "; the passes are still predicted from the sets "
+                       "read before");
+            return;
+        }
+        schedule->Renew(std::move(setup->model), setup->set.epochUnixSeconds);
+        hooks.tell("read the element sets again from '" + setup->tleFile.string() + "'");
+    };
     listening.passAudio = passAudio ? &*passAudio : nullptr;
     if (ListenAsStation(listening) != ListeningEnd::Stopped) {
         return 1;

@@ -1,6 +1,7 @@
 #include "station/pass_schedule.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace selvano {
 
@@ -50,6 +51,12 @@ Expected<orbit::Pass, std::string> PassSchedule::PassFrom(double unixSeconds) {
                                        " degrees in the next two days");
     }
     return *found;
+}
+
+void PassSchedule::Renew(orbit::Sgp4 model, double epochUnixSeconds) {
+    model_ = std::move(model);
+    epochUnixSeconds_ = epochUnixSeconds;
+    passes_.clear();
 }
 
 Expected<orbit::SkyPoint, std::string> PassSchedule::SkyAt(double unixSeconds) const {

@@ -24,6 +24,9 @@ class PassSchedule {
     // Where the satellite stands in the station's sky at unixSeconds.
     Expected<orbit::SkyPoint, std::string> SkyAt(double unixSeconds) const;
 
+    // Predicts from now on with fresher elements of the satellite.
+    void Renew(orbit::Sgp4 model, double epochUnixSeconds);
+
     double MinElevationDeg() const { return minElevationDeg_; }
 
   private:

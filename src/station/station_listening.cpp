@@ -152,6 +152,9 @@ ListeningEnd ListenAsStation(StationListening& l) {
         std::optional<orbit::Pass> pass;
         ReceptionTime until = ReceptionTime::max();
         if (l.schedule != nullptr) {
+            if (l.beforeSchedule) {
+                l.beforeSchedule();
+            }
             const ReceptionTime now = l.clock.Now();
             const auto next = l.schedule->PassFrom(UnixSeconds(now));
             if (!next) {

@@ -30,6 +30,9 @@ struct StationListening {
     std::function<void()> afterRead;
     // Listens only during the passes it gives, when set.
     PassSchedule* schedule = nullptr;
+    // Asked before each look at the schedule, outside a pass: may renew it (element sets
+    // replaced on disk while the station runs for weeks).
+    std::function<void()> beforeSchedule = {};
     // Keeps each pass's audio, when set.
     PassAudioKeeper* passAudio = nullptr;
 };
