@@ -47,3 +47,10 @@ if [ "${RECEIVER_BENCH:-full}" = quick ]; then
 else
     "$bin/receiver_latency"
 fi
+
+echo "== station_memory: a day of listening on a simulated clock, memory hour by hour"
+if [ "${RECEIVER_BENCH:-full}" = quick ]; then
+    "$bin/station_memory" 3
+else
+    "$bin/station_memory" 24
+fi

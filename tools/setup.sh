@@ -14,7 +14,7 @@ set -eu
 packages="make cmake g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev
 qt6-base-dev qt6-charts-dev libqt6opengl6-dev libgl-dev fonts-dejavu-core libsndfile1-dev
 libcurl4-openssl-dev libsqlite3-dev qt6-multimedia-dev pulseaudio pulseaudio-utils zlib1g-dev
-liblzma-dev libpq-dev postgresql
+liblzma-dev libpq-dev postgresql libpulse-dev
 appstream desktop-file-utils man-db dpkg-dev"
 for extra in "$@"; do
     case "$extra" in

@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <optional>
+#include <system_error>
 
 #include "audio/recording_start_time.h"
 #include "cli/wildcards.h"
@@ -15,6 +17,11 @@ namespace {
 constexpr bool kHearsRecordings = true;
 #else
 constexpr bool kHearsRecordings = false;
+#endif
+#ifdef SELVANO_WITH_LISTENING
+constexpr bool kListens = true;
+#else
+constexpr bool kListens = false;
 #endif
 #ifdef SELVANO_WITH_SHARING
 constexpr bool kSharesFrames = true;
@@ -58,6 +65,14 @@ enum LongOnly : int {
     kStartTime,
     kForce,
     kArchive,
+    kListen,
+    kListDevices,
+    kPassesOnly,
+    kTle,
+    kMinElevation,
+    kKeepAudio,
+    kKeepAudioMegabytes,
+    kKeepAudioDays,
 };
 
 constexpr option kLongOptions[] = {
@@ -71,6 +86,14 @@ constexpr option kLongOptions[] = {
     {"archive", optional_argument, nullptr, kArchive},
     {"heard", no_argument, nullptr, kHeard},
     {"start-time", required_argument, nullptr, kStartTime},
+    {"listen", no_argument, nullptr, kListen},
+    {"list-devices", no_argument, nullptr, kListDevices},
+    {"passes-only", no_argument, nullptr, kPassesOnly},
+    {"tle", required_argument, nullptr, kTle},
+    {"min-elevation", required_argument, nullptr, kMinElevation},
+    {"keep-audio", required_argument, nullptr, kKeepAudio},
+    {"keep-audio-mb", required_argument, nullptr, kKeepAudioMegabytes},
+    {"keep-audio-days", required_argument, nullptr, kKeepAudioDays},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'v'},
     {nullptr, 0, nullptr, 0},
@@ -89,6 +112,16 @@ std::string ValueNeeded(int option) {
             return "the file to follow";
         case kStartTime:
             return "a time such as 2026-11-14T18:37:00Z";
+        case kTle:
+            return "the file of two-line element sets";
+        case kMinElevation:
+            return "degrees from -90 to 90";
+        case kKeepAudio:
+            return "the folder to keep the passes' audio in";
+        case kKeepAudioMegabytes:
+            return "a size in megabytes";
+        case kKeepAudioDays:
+            return "a number of days";
         default:
             return "a value";
     }
@@ -142,6 +175,17 @@ std::string Misused(int found, int option, const char* word) {
     return std::string("unknown option '-") + static_cast<char>(option) + "'";
 }
 
+// A number the whole text is, finite and within [low, high].
+std::optional<double> NumberIn(const std::string& text, double low, double high) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        !(value >= low && value <= high)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 Expected<void, std::string> Apply(int option, const std::string& value, CliOptions& options) {
     switch (option) {
         case 'f': {
@@ -186,6 +230,47 @@ Expected<void, std::string> Apply(int option, const std::string& value, CliOptio
                                "' is not a UTC time such as 2026-11-14T18:37:00Z");
             }
             break;
+        case kListen:
+            options.listen = true;
+            break;
+        case kListDevices:
+            options.listDevices = true;
+            break;
+        case kPassesOnly:
+            options.passesOnly = true;
+            break;
+        case kTle:
+            if (value.empty()) {
+                return Failure("option '--tle' needs the file of two-line element sets");
+            }
+            options.tleFile = value;
+            break;
+        case kMinElevation: {
+            const auto degrees = NumberIn(value, -90, 90);
+            if (!degrees) {
+                return Failure("--min-elevation '" + value + "': give degrees from -90 to 90");
+            }
+            options.minElevationDeg = *degrees;
+            break;
+        }
+        case kKeepAudio:
+            if (value.empty()) {
+                return Failure("option '--keep-audio' needs the folder to keep the audio in");
+            }
+            options.keepAudio = value;
+            break;
+        case kKeepAudioMegabytes:
+            options.keepAudioMegabytes = NumberIn(value, 1, 1e9);
+            if (!options.keepAudioMegabytes) {
+                return Failure("--keep-audio-mb '" + value + "': give megabytes, 1 or more");
+            }
+            break;
+        case kKeepAudioDays:
+            options.keepAudioDays = NumberIn(value, 0.01, 1e5);
+            if (!options.keepAudioDays) {
+                return Failure("--keep-audio-days '" + value + "': give a number of days above 0");
+            }
+            break;
         case 'h':
             options.help = true;
             break;
@@ -209,6 +294,37 @@ Expected<void, std::string> CheckTogether(const CliOptions& options) {
     }
     if (options.heard && options.startTime) {
         return Failure("--heard writes text, which has no times: leave out --start-time");
+    }
+    const bool passOption = !options.tleFile.empty() || options.minElevationDeg != 0;
+    const bool keepOption =
+        !options.keepAudio.empty() || options.keepAudioMegabytes || options.keepAudioDays;
+    if (options.listen || options.listDevices) {
+        if (options.listen && options.listDevices) {
+            return Failure("--list-devices names the inputs; --listen listens to one: give one");
+        }
+        if (!options.follow.empty() || options.heard || options.scan || options.startTime) {
+            return Failure(
+                "--listen hears a sound input: --follow, --heard, --scan and --start-time are "
+                "for logs and recordings");
+        }
+        if (options.inputs.size() > 1) {
+            return Failure("--listen takes one sound input (see --list-devices), not " +
+                           std::to_string(options.inputs.size()));
+        }
+        if (options.listDevices && !options.inputs.empty()) {
+            return Failure("--list-devices takes no input");
+        }
+    } else if (options.passesOnly) {
+        return Failure("--passes-only is for --listen: give --listen with it");
+    }
+    if (passOption && !options.passesOnly) {
+        return Failure("--tle and --min-elevation choose the passes of --passes-only: give it too");
+    }
+    if (keepOption && !options.passesOnly) {
+        return Failure("--keep-audio keeps the audio of each pass: give it with --passes-only");
+    }
+    if ((options.keepAudioMegabytes || options.keepAudioDays) && options.keepAudio.empty()) {
+        return Failure("--keep-audio-mb and --keep-audio-days need --keep-audio FOLDER");
     }
     if (options.force && options.output.empty()) {
         return Failure("--force lets --output replace a file: give --output FILE with it");
@@ -263,6 +379,13 @@ Expected<CliOptions, std::string> ParseArguments(const std::vector<std::string>&
     if (!options.follow.empty()) {
         return options;
     }
+    if (options.listen || options.listDevices) {
+        if (!options.inputs.empty()) {
+            options.device = options.inputs.front();
+            options.inputs.clear();
+        }
+        return options;
+    }
     options.inputs = ExpandWildcards(options.inputs);
     if (options.inputs.empty()) {
         options.inputs.push_back("-");
@@ -282,6 +405,14 @@ std::string UsageText() {
     text += "       selvano-cli [--format csv|table|json] [--scan]" + share +
             " [--output FILE [--force]]\n"
             "                   --follow FILE\n";
+    if (kListens) {
+        text += "       selvano-cli [--format csv|table|json]" + share +
+                " [--output FILE [--force]]\n"
+                "                   --listen [--passes-only [--tle FILE] [--min-elevation DEG]\n"
+                "                   [--keep-audio DIR [--keep-audio-mb N] [--keep-audio-days N]]]\n"
+                "                   [DEVICE]\n"
+                "       selvano-cli --list-devices\n";
+    }
     text += "       selvano-cli passes ...   (see selvano-cli passes --help)\n";
 #ifdef SELVANO_WITH_ARCHIVE
     text += "       selvano-cli history|import ...   (see selvano-cli history --help)\n";
@@ -339,6 +470,24 @@ std::string UsageText() {
             "      --start-time T   when the recordings started, in UTC, as\n"
             "                       2026-11-14T18:37:00Z, for the received_utc column;\n"
             "                       otherwise a start time in a recording's metadata is used\n";
+    }
+    if (kListens) {
+        text +=
+            "      --listen         hear a sound input (DEVICE, or the default one) and write\n"
+            "                       each frame as it is heard, until SIGTERM or Ctrl+C; an\n"
+            "                       input that goes away is waited for\n"
+            "      --list-devices   name the sound inputs --listen can hear\n"
+            "      --passes-only    listen only while the satellite is above the minimum\n"
+            "                       elevation (LATITUDE, LONGITUDE, ALTITUDE and TLE_FILE in\n"
+            "                       your conf.ini); each frame gets its pass and the\n"
+            "                       satellite's azimuth and elevation\n"
+            "      --tle FILE       the element sets for --passes-only (default: TLE_FILE)\n"
+            "      --min-elevation DEG  the elevation a pass starts above (default 0)\n"
+            "      --keep-audio DIR keep each pass's audio in DIR as FLAC, named by its start\n"
+            "      --keep-audio-mb N, --keep-audio-days N\n"
+            "                       remove the oldest kept passes past N MB, or N days old\n";
+    } else {
+        text += "(Listening to a sound input is not built into this program.)\n";
     }
     text +=
         "  -h, --help           show this help and exit\n"

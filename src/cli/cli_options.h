@@ -23,6 +23,20 @@ struct CliOptions {
     std::optional<std::string> archive;
     // When the recordings started, given by the user: it wins over their metadata.
     std::optional<ReceptionTime> startTime;
+    // Listen to a sound input (device; empty: the default one) until stopped.
+    bool listen = false;
+    std::string device;
+    bool listDevices = false;  // name the sound inputs
+    // Listen only while the satellite is above minElevationDeg, with its element sets from
+    // tleFile (empty: TLE_FILE in conf.ini).
+    bool passesOnly = false;
+    std::string tleFile;
+    double minElevationDeg = 0;
+    // Keep each pass's audio as FLAC in this folder (none when empty), the oldest removed
+    // past a size or an age.
+    std::string keepAudio;
+    std::optional<double> keepAudioMegabytes;
+    std::optional<double> keepAudioDays;
     bool help = false;
     bool version = false;
 };

@@ -69,7 +69,12 @@ void FrameSharing::Take(const DecodedFrame& frame) {
             return;
         }
         ++timed_;
-        pending_.push_back({std::string(frame.raw), *frame.receivedUtc});
+        ReceivedFrame received{std::string(frame.raw), *frame.receivedUtc};
+        if (frame.sky) {
+            received.azimuthDeg = frame.sky->azimuthDeg;
+            received.elevationDeg = frame.sky->elevationDeg;
+        }
+        pending_.push_back(std::move(received));
         full = pending_.size() >= kBatch;
     }
     if (full) {

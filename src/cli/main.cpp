@@ -29,6 +29,9 @@
 #ifdef SELVANO_WITH_RECORDINGS
 #include "cli/recording_decode.h"
 #endif
+#ifdef SELVANO_WITH_LISTENING
+#include "cli/station_run.h"
+#endif
 #ifdef SELVANO_WITH_SHARING
 #include "cli/frame_sharing.h"
 #endif
@@ -56,6 +59,23 @@ volatile std::sig_atomic_t interrupted = 0;
 extern "C" void NoteInterrupt(int) {
     interrupted = 1;
 }
+
+#ifdef SELVANO_WITH_LISTENING
+// SIGTERM (systemd stopping the station) and SIGINT end a listening run after what was
+// heard is decoded, written, archived and queued. Not restarted: a wait ends at once.
+void EndOnTerminate() {
+#ifdef _WIN32
+    std::signal(SIGINT, &NoteInterrupt);
+    std::signal(SIGTERM, &NoteInterrupt);
+#else
+    struct sigaction action {};
+    action.sa_handler = &NoteInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+#endif
+}
+#endif
 
 // "selvano-cli passes ...": the satellite's passes over the station. The arguments are
 // those after the program's name, "passes" first.
@@ -112,6 +132,22 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (options.listDevices) {
+#ifdef SELVANO_WITH_LISTENING
+        return ListSoundInputs(Complain);
+#else
+        Complain("listening is not built into this program: it has no sound inputs");
+        return 2;
+#endif
+    }
+#ifndef SELVANO_WITH_LISTENING
+    if (options.listen) {
+        Complain(
+            "listening is not built into this program: decode a recording of the pass instead");
+        return 2;
+    }
+#endif
+
     std::optional<OutputFile> outputFile;
     if (!options.output.empty()) {
         auto opened =
@@ -125,7 +161,11 @@ int main(int argc, char** argv) {
     }
     OutputBuffer out(outputFile ? outputFile->Stream() : stdout);
     const auto writer = MakeFrameWriter(
-        options.format, options.follow.empty() ? options.inputs : std::vector{options.follow});
+        options.format,
+        options.listen           ? std::vector{options.device}
+        : options.follow.empty() ? options.inputs
+                                 : std::vector{options.follow},
+        options.passesOnly ? FrameColumns::ReceptionAndSky : FrameColumns::Reception);
     if (!options.heard) {
         writer->Begin(out.Text());
     }
@@ -167,7 +207,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         archive = std::move(*store);
-        archiving.emplace(*archive, place->callSign, !options.follow.empty(), Complain);
+        archiving.emplace(*archive, place->callSign, !options.follow.empty() || options.listen,
+                          Complain);
         archivingWriter = archiving->Wrap(*sink);
         sink = archivingWriter.get();
     }
@@ -200,6 +241,40 @@ int main(int argc, char** argv) {
 #endif
         return status;
     };
+
+#ifdef SELVANO_WITH_LISTENING
+    if (options.listen) {
+        EndOnTerminate();
+#ifdef SELVANO_WITH_SHARING
+        if (sharing) {
+            sharing->SendInBackground(std::chrono::seconds(5));
+        }
+#endif
+        ListeningHooks hooks;
+        hooks.tell = Complain;
+        hooks.stopRequested = [] { return interrupted != 0; };
+        bool outputFailed = false;
+        hooks.afterRead = [&] {
+            errno = 0;
+            if (!out.Flush() && !outputFailed) {
+                Complain(CannotWriteOutput(errno));
+                outputFailed = true;
+            }
+#ifdef SELVANO_WITH_SHARING
+            if (sharing) {
+                sharing->QueuePending();
+            }
+#endif
+        };
+        int status = RunListening(options, decoder, hooks);
+        errno = 0;
+        if (!out.Flush() || (outputFile && !outputFile->Close()) || outputFailed) {
+            Complain(CannotWriteOutput(errno));
+            status = 1;
+        }
+        return finish(status);
+    }
+#endif
 
     if (!options.follow.empty()) {
         // Four looks a second: new frames show at once for a person watching, and an idle

@@ -7,8 +7,8 @@
 
 #include "audio/recording_start_time.h"
 #include "cli/pass_writer.h"
+#include "cli/satellite_setup.h"
 #include "orbit/pass_prediction.h"
-#include "schedule/satellite_schedule.h"
 
 namespace selvano::cli {
 
@@ -148,28 +148,9 @@ PassesResult RunPassesCommand(std::span<const std::string> arguments,
         return result;
     }
 
-    const std::string settingsName =
-        environment.settingsFile ? environment.settingsFile->string() : "your conf.ini";
-    const auto schedule = LoadSchedule({environment.settingsFile, options.tleFile});
+    const auto schedule = LoadSatelliteSetup("passes", options.tleFile, environment.settingsFile);
     if (!schedule) {
-        const ScheduleProblem& problem = schedule.error();
-        switch (problem.kind) {
-            case ScheduleProblemKind::SettingsUnreadable:
-                return fail(1, "passes: " + problem.message);
-            case ScheduleProblemKind::NoElementSets:
-                return fail(2,
-                            "passes needs the satellite's two-line element sets: give --tle "
-                            "FILE or set TLE_FILE in " +
-                                settingsName);
-            case ScheduleProblemKind::NoPosition:
-                return fail(2,
-                            "passes needs the station's position: set LATITUDE and LONGITUDE "
-                            "(and ALTITUDE in metres) in " +
-                                settingsName);
-            case ScheduleProblemKind::ElementsUnusable:
-                break;
-        }
-        return fail(1, problem.message);
+        return fail(schedule.error().status, schedule.error().message);
     }
     const orbit::TwoLineElements& set = schedule->elements;
     const orbit::GeodeticPosition& where = schedule->station;

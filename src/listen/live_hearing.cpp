@@ -34,6 +34,16 @@ void LiveHearing::Hear(std::span<const std::byte> bytes, ReceptionTime now) {
     receiver_.Push(samples_);
     monitor_.Push(samples_);
     heard_ += samples_.size();
+    TakeReceived(now);
+}
+
+void LiveHearing::Finish(ReceptionTime now) {
+    samples_.clear();
+    receiver_.Finish();
+    TakeReceived(now);
+}
+
+void LiveHearing::TakeReceived(ReceptionTime now) {
     const double heard_seconds = HeardSeconds();
     for (ReceivedLine& line : receiver_.TakeLines()) {
         const auto since_end =

@@ -30,8 +30,15 @@ class LiveHearing {
     // Hears the bytes the sound card delivered, the last of them recorded at now.
     void Hear(std::span<const std::byte> bytes, ReceptionTime now);
 
+    // The input has ended (it went away, the listening stops), the last of it recorded at
+    // now: decodes what the receiver still holds back.
+    void Finish(ReceptionTime now);
+
     // The lines decoded since the last call, in the order they were keyed.
     std::vector<HeardLine> TakeLines();
+
+    // The mono samples the last Hear turned the bytes into.
+    std::span<const float> LastSamples() const { return samples_; }
 
     double HeardSeconds() const { return static_cast<double>(heard_) / rate_; }
     double ToneHz() const { return receiver_.ToneHz(); }
@@ -46,6 +53,8 @@ class LiveHearing {
     std::string TakeSampleNotice();
 
   private:
+    void TakeReceived(ReceptionTime now);
+
     double rate_;
     SampleLayout layout_;
     Receiver receiver_;

@@ -57,6 +57,12 @@ void CsvWriter::Begin(std::string& out) {
     out += kReceivedUtcKey;
     out += ',';
     out += kLowestConfidenceKey;
+    if (sky_) {
+        for (const std::string_view key : {kPassStartKey, kAzimuthKey, kElevationKey}) {
+            out += ',';
+            out += key;
+        }
+    }
     out += '\n';
 }
 
@@ -114,8 +120,20 @@ void CsvWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
     if (frame.lowestConfidence) {
         p = PutConfidence(p, *frame.lowestConfidence);
     }
-    *p++ = '\n';
     space.Finish(p);
+    if (sky_) {
+        out += ',';
+        if (frame.sky) {
+            out += FormatReceptionTime(frame.sky->passStart);
+            out += ',';
+            out += SkyAngleText(frame.sky->azimuthDeg);
+            out += ',';
+            out += SkyAngleText(frame.sky->elevationDeg);
+        } else {
+            out += ',';
+        }
+    }
+    out += '\n';
 }
 
 }  // namespace selvano

@@ -11,6 +11,14 @@
 
 namespace selvano {
 
+// Where the satellite stood in the station's sky when a frame was received: known to a
+// station that listens only during passes.
+struct FrameSky {
+    ReceptionTime passStart;  // when the pass began, which names it
+    double azimuthDeg = 0;
+    double elevationDeg = 0;
+};
+
 // What an input knows of a line beyond its text; a text log knows none of it.
 struct LineOrigin {
     std::optional<double> recordingSeconds;  // where the line starts in a recording
@@ -18,6 +26,7 @@ struct LineOrigin {
     // How surely a receiver heard each character of the line (one per byte, 0..1); empty
     // for a line that was not heard from audio.
     std::span<const float> confidence;
+    std::optional<FrameSky> sky;
 };
 
 // One frame of the run as the output formats see it. Only the slots in `written` hold
@@ -35,6 +44,8 @@ struct DecodedFrame {
     std::optional<ReceptionTime> receivedUtc = std::nullopt;
     // The confidence of the least sure character of a frame heard from audio.
     std::optional<float> lowestConfidence = std::nullopt;
+    // The pass and the satellite's place at reception, for a station following passes.
+    std::optional<FrameSky> sky = std::nullopt;
 };
 
 }  // namespace selvano

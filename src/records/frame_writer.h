@@ -21,6 +21,14 @@ enum class OutputFormat { Csv, Json, Table };
 inline constexpr std::string_view kRecordingTimeKey = "recording_time_s";
 inline constexpr std::string_view kReceivedUtcKey = "received_utc";
 inline constexpr std::string_view kLowestConfidenceKey = "lowest_confidence";
+// After those, only for a run that follows the satellite's passes: the pass a frame was
+// heard in (named by its start) and where the satellite stood then.
+inline constexpr std::string_view kPassStartKey = "pass_start_utc";
+inline constexpr std::string_view kAzimuthKey = "azimuth_deg";
+inline constexpr std::string_view kElevationKey = "elevation_deg";
+
+// Which columns a writer writes: those every run has, or those and the sky's.
+enum class FrameColumns { Reception, ReceptionAndSky };
 
 // Writes decoded frames in one output format. A row is written in three parts: the head
 // (file, line, frame, raw line), one cell per channel, and the tail (the suspect fields and
@@ -56,6 +64,10 @@ class FrameWriter {
 
 // inputNames are the names given on the command line, for a table's file column.
 std::unique_ptr<FrameWriter> MakeFrameWriter(OutputFormat format,
-                                             const std::vector<std::string>& inputNames);
+                                             const std::vector<std::string>& inputNames,
+                                             FrameColumns columns = FrameColumns::Reception);
+
+// An angle as the sky columns write it: in degrees to the hundredth, as the pass listing.
+std::string SkyAngleText(double degrees);
 
 }  // namespace selvano

@@ -142,6 +142,18 @@ void JsonWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
     if (appendKey(kLowestConfidenceKey, frame.lowestConfidence.has_value())) {
         AppendNumber(out, [&](char* p) { return PutConfidence(p, *frame.lowestConfidence); });
     }
+    if (sky_) {
+        const bool known = frame.sky.has_value();
+        if (appendKey(kPassStartKey, known)) {
+            AppendJsonString(out, FormatReceptionTime(frame.sky->passStart));
+        }
+        if (appendKey(kAzimuthKey, known)) {
+            out += SkyAngleText(frame.sky->azimuthDeg);
+        }
+        if (appendKey(kElevationKey, known)) {
+            out += SkyAngleText(frame.sky->elevationDeg);
+        }
+    }
     out += "}\n";
 }
 

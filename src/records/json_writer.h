@@ -9,6 +9,8 @@ namespace selvano {
 // JSON Lines: one object per frame, with the keys of the CSV header.
 class JsonWriter : public FrameWriter {
   public:
+    // sky: the pass and the satellite's place follow the other keys.
+    explicit JsonWriter(bool sky = false) : sky_(sky) {}
     void Begin(std::string&) override {}
     void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
                     std::uint64_t frame, std::string_view raw) override;
@@ -17,6 +19,7 @@ class JsonWriter : public FrameWriter {
     void AppendTail(std::string& out, const DecodedFrame& frame) override;
 
   private:
+    bool sky_;
     NumberTextCache numbers_;
     LastEscaped files_;
 };

@@ -28,7 +28,8 @@ void LogDecoder::DecodeLine(std::string_view line, std::string_view name, std::u
                              written,
                              origin.recordingSeconds,
                              origin.receivedUtc,
-                             lowestConfidence};
+                             lowestConfidence,
+                             origin.sky};
     writer_.Write(frame, out_.Text());
     out_.MaybeFlush();
 }

@@ -21,6 +21,9 @@ constexpr std::string_view kColumnGap = "  ";
 constexpr std::string_view kRecordingTimeCaption = "Time [s]";
 constexpr std::string_view kReceivedUtcCaption = "Received (UTC)";
 constexpr std::string_view kConfidenceCaption = "Conf";
+constexpr std::string_view kPassStartCaption = "Pass start (UTC)";
+constexpr std::string_view kAzimuthCaption = "Az [deg]";
+constexpr std::string_view kElevationCaption = "El [deg]";
 
 std::string Fixed(double value, int decimals) {
     char text[64];
@@ -36,8 +39,8 @@ std::size_t DisplayWidth(std::string_view text) {
 
 }  // namespace
 
-TableWriter::TableWriter(const std::vector<std::string>& inputNames)
-    : showFile_(inputNames.size() > 1) {
+TableWriter::TableWriter(const std::vector<std::string>& inputNames, bool sky)
+    : showFile_(inputNames.size() > 1), sky_(sky) {
     if (showFile_) {
         std::size_t width = 4;
         for (const std::string& name : inputNames) {
@@ -55,6 +58,11 @@ TableWriter::TableWriter(const std::vector<std::string>& inputNames)
     columns_.push_back({std::string(kRecordingTimeCaption), kRecordingTimeCaption.size()});
     columns_.push_back({std::string(kReceivedUtcCaption), kMaxReceptionTimeText});
     columns_.push_back({std::string(kConfidenceCaption), kConfidenceCaption.size()});
+    if (sky_) {
+        columns_.push_back({std::string(kPassStartCaption), kMaxReceptionTimeText});
+        columns_.push_back({std::string(kAzimuthCaption), kAzimuthCaption.size()});
+        columns_.push_back({std::string(kElevationCaption), kElevationCaption.size()});
+    }
 }
 
 void TableWriter::AppendCell(std::string& out, std::size_t column, std::string_view text) const {
@@ -108,7 +116,13 @@ void TableWriter::AppendTail(std::string& out, const DecodedFrame& frame) {
     AppendCell(out, column++, frame.recordingSeconds ? Fixed(*frame.recordingSeconds, 1) : "");
     AppendCell(out, column++,
                frame.receivedUtc ? FormatReceptionTime(*frame.receivedUtc) : std::string());
-    AppendCell(out, column, frame.lowestConfidence ? Fixed(*frame.lowestConfidence, 2) : "");
+    AppendCell(out, column++, frame.lowestConfidence ? Fixed(*frame.lowestConfidence, 2) : "");
+    if (sky_) {
+        const FrameSky* sky = frame.sky ? &*frame.sky : nullptr;
+        AppendCell(out, column++, sky ? FormatReceptionTime(sky->passStart) : std::string());
+        AppendCell(out, column++, sky ? SkyAngleText(sky->azimuthDeg) : std::string());
+        AppendCell(out, column, sky ? SkyAngleText(sky->elevationDeg) : std::string());
+    }
     // Cells are padded on the left; blank cells at the end leave no spaces behind. (The
     // channel cell before them always holds text: the abnormality counter never fails.)
     while (out.ends_with(' ')) {

@@ -12,7 +12,8 @@ namespace selvano {
 class TableWriter : public FrameWriter {
   public:
     // The file column appears only when more than one input is decoded.
-    explicit TableWriter(const std::vector<std::string>& inputNames);
+    // sky: the pass and the satellite's place follow the other columns.
+    explicit TableWriter(const std::vector<std::string>& inputNames, bool sky = false);
     void Begin(std::string& out) override;
     void AppendHead(std::string& out, std::string_view file, std::uint64_t line,
                     std::uint64_t frame, std::string_view raw) override;
@@ -30,6 +31,7 @@ class TableWriter : public FrameWriter {
     std::size_t FirstChannelColumn() const { return showFile_ ? 3 : 2; }
 
     bool showFile_;
+    bool sky_;
     std::vector<Column> columns_;
 };
 

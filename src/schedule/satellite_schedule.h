@@ -43,6 +43,7 @@ struct SatelliteSchedule {
     orbit::TwoLineElements elements;  // the newest set of the satellite followed
     orbit::Sgp4 model;
     orbit::GeodeticPosition station;
+    std::filesystem::path tleFile;  // where the elements were read
 };
 
 // Reads the settings and the element sets. A relative TLE_FILE is found beside the conf.ini

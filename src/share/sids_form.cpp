@@ -69,13 +69,25 @@ std::string SidsFormBody(const ReceivedFrame& frame, const Station& station,
         {"version", std::string(version)},
     };
     std::string body;
-    for (const auto& [key, value] : fields) {
+    const auto add = [&](std::string_view key, const std::string& value) {
         if (!body.empty()) {
             body += '&';
         }
         body += key;
         body += '=';
         body += FormEncoded(value);
+    };
+    for (const auto& [key, value] : fields) {
+        add(key, value);
+    }
+    const auto angle = [](double degrees) {
+        char text[32];
+        const int length = std::snprintf(text, sizeof text, "%.2f", degrees);
+        return std::string(text, static_cast<std::size_t>(length));
+    };
+    if (frame.azimuthDeg && frame.elevationDeg) {
+        add("azimuth", angle(*frame.azimuthDeg));
+        add("elevation", angle(*frame.elevationDeg));
     }
     return body;
 }

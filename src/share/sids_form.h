@@ -2,6 +2,7 @@
 // form-encoded fields follow the convention telemetry decoders use to submit frames.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,6 +21,9 @@ struct Station {
 struct ReceivedFrame {
     std::string line;  // the frame line as received
     ReceptionTime time;
+    // Where the satellite stood in the station's sky then, when the station knows it.
+    std::optional<double> azimuthDeg = std::nullopt;
+    std::optional<double> elevationDeg = std::nullopt;
 };
 
 // "12.34E", "41.80N": two decimals and the hemisphere's letter.
@@ -32,7 +36,8 @@ std::string FrameHex(std::string_view line);
 // application/x-www-form-urlencoded text of one value.
 std::string FormEncoded(std::string_view value);
 
-// The form body for frame heard at station by this program's version.
+// The form body for frame heard at station by this program's version; the satellite's
+// azimuth and elevation, in degrees, where the frame carries them.
 std::string SidsFormBody(const ReceivedFrame& frame, const Station& station,
                          std::string_view version);
 

@@ -92,6 +92,45 @@ TEST(ParseArguments, SaysWhatIsWrongWithAnOption) {
     }
 }
 
+TEST(ParseArguments, ListeningTakesOneInputAndItsOwnOptions) {
+    const auto listen =
+        ParseArguments({"--listen", "--passes-only", "--min-elevation=10", "--tle", "sat.tle",
+                        "--keep-audio", "passes", "--keep-audio-mb", "500", "usb_input"});
+    ASSERT_TRUE(listen) << listen.error();
+    EXPECT_TRUE(listen->listen && listen->passesOnly);
+    EXPECT_EQ(listen->device, "usb_input");
+    EXPECT_TRUE(listen->inputs.empty());
+    EXPECT_EQ(listen->minElevationDeg, 10);
+    EXPECT_EQ(listen->tleFile, "sat.tle");
+    EXPECT_EQ(listen->keepAudio, "passes");
+    EXPECT_EQ(listen->keepAudioMegabytes, 500);
+    EXPECT_EQ(ParseArguments({"--listen"})->device, "");  // the default input
+
+    struct Case {
+        Args args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--listen", "a", "b"}, "--listen takes one sound input"},
+             Case{{"--listen", "--follow", "x.log"}, "--listen hears a sound input"},
+             Case{{"--listen", "--list-devices"}, "--list-devices names the inputs"},
+             Case{{"--list-devices", "a"}, "--list-devices takes no input"},
+             Case{{"--passes-only", "a"}, "--passes-only is for --listen"},
+             Case{{"--listen", "--tle", "a.tle"}, "--tle and --min-elevation choose"},
+             Case{{"--listen", "--keep-audio", "d"}, "--keep-audio keeps the audio of each pass"},
+             Case{{"--listen", "--passes-only", "--keep-audio-days", "3"},
+                  "--keep-audio-mb and --keep-audio-days need --keep-audio"},
+             Case{{"--listen", "--passes-only", "--min-elevation", "91"},
+                  "--min-elevation '91': give degrees from -90 to 90"},
+             Case{{"--listen", "--passes-only", "--keep-audio=d", "--keep-audio-mb=0"},
+                  "--keep-audio-mb '0'"},
+         }) {
+        const auto parsed = ParseArguments(c.args);
+        ASSERT_FALSE(parsed) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(parsed.error().substr(0, c.message.size()), c.message);
+    }
+}
+
 // What the help offers is what the build can do, and the man page is checked against it.
 TEST(UsageText, OffersOnlyWhatThisBuildCanDo) {
     const std::string usage = UsageText();
@@ -104,6 +143,12 @@ TEST(UsageText, OffersOnlyWhatThisBuildCanDo) {
 #else
     EXPECT_EQ(usage.find("--heard"), std::string::npos);
     EXPECT_EQ(usage.find("--start-time"), std::string::npos);
+#endif
+#ifdef SELVANO_WITH_LISTENING
+    EXPECT_NE(usage.find("--listen"), std::string::npos);
+#else
+    EXPECT_NE(usage.find("Listening to a sound input is not built into this program"),
+              std::string::npos);
 #endif
 #ifdef SELVANO_WITH_SHARING
     EXPECT_NE(usage.find("--share"), std::string::npos);

@@ -35,6 +35,9 @@ class ChildProcess {
     void WaitForEnd();
     // Ends a program that has not ended yet; safe from another thread than WaitForEnd.
     void Kill();
+    // Asks the program to end (SIGTERM, as a service manager does); on Windows, which has
+    // no such request, ends it as Kill does.
+    void Terminate();
     // How the program ended; after WaitForEnd.
     ChildExit Exit();
 

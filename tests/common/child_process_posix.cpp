@@ -146,6 +146,10 @@ void ChildProcess::Kill() {
     ::kill(handles_->pid, SIGKILL);
 }
 
+void ChildProcess::Terminate() {
+    ::kill(handles_->pid, SIGTERM);
+}
+
 ChildExit ChildProcess::Exit() {
     int status = 0;
     rusage usage{};

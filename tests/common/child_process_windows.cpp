@@ -165,6 +165,10 @@ void ChildProcess::Kill() {
     ::TerminateProcess(handles_->process, 1);
 }
 
+void ChildProcess::Terminate() {
+    Kill();
+}
+
 ChildExit ChildProcess::Exit() {
     ChildExit exit;
     DWORD code = 0;

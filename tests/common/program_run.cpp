@@ -33,6 +33,13 @@ void RunningProgram::CloseInput() {
     child_->CloseInput();
 }
 
+void RunningProgram::Terminate() {
+    const std::lock_guard lock(mutex_);
+    if (!ended_) {
+        child_->Terminate();
+    }
+}
+
 std::optional<std::string> RunningProgram::ReadOutputLine() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return out_.ended || out_.text.find('\n') != std::string::npos; });

@@ -41,6 +41,8 @@ class RunningProgram {
     bool Write(std::string_view bytes);
     // Ends the program's standard input.
     void CloseInput();
+    // Asks the program to end (SIGTERM on POSIX systems); Wait then tells how it ended.
+    void Terminate();
     // The next line of standard output with its LF (the last one may have none) as soon as
     // the program has written it; nullopt once its output has ended.
     std::optional<std::string> ReadOutputLine();

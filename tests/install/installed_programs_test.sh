@@ -30,10 +30,14 @@ for file in bin/selvano-decoder bin/selvano-cli libexec/selvano/nconvert \
     share/icons/hicolor/48x48/apps/org.selvano.decoder.png \
     share/icons/hicolor/256x256/apps/org.selvano.decoder.png \
     share/man/man1/selvano-decoder.1.gz share/man/man1/selvano-cli.1.gz \
-    share/man/man1/nconvert.1.gz share/doc/selvano/copyright share/doc/selvano/changelog.gz; do
+    share/man/man1/nconvert.1.gz share/doc/selvano/copyright share/doc/selvano/changelog.gz \
+    lib/systemd/user/selvano-station.service; do
     check "$file is installed" test -s "$prefix/$file"
 done
 check "no converter on the search path's bin/" test ! -e "$prefix/bin/nconvert"
+check "the station service starts selvano-cli listening during passes" \
+    grep -q '^ExecStart=/.*/bin/selvano-cli --listen --passes-only ' \
+    "$prefix/lib/systemd/user/selvano-station.service"
 
 # Without any display: no DISPLAY, no WAYLAND_DISPLAY, no platform chosen.
 headless() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }

@@ -30,9 +30,11 @@ std::vector<float> HeardConfidence() {
 }
 
 // The output of format for the frame heard from a recording, then the same frame from text.
-std::string Written(OutputFormat format) {
+// With the sky's columns, the frame heard is placed in a pass that began at 18:34 UTC, the
+// satellite just west of north (359.996 degrees, written as north) and 7.5 degrees up.
+std::string Written(OutputFormat format, FrameColumns columns = FrameColumns::Reception) {
     OutputBuffer out;
-    const auto writer = MakeFrameWriter(format, {"pass.wav"});
+    const auto writer = MakeFrameWriter(format, {"pass.wav"}, columns);
     writer->Begin(out.Text());
     LogDecoder decoder(*writer, out);
     const std::vector<float> confidence = HeardConfidence();
@@ -40,6 +42,7 @@ std::string Written(OutputFormat format) {
     origin.recordingSeconds = 12.5;
     origin.receivedUtc = kReceived;
     origin.confidence = confidence;
+    origin.sky = FrameSky{kReceived - 3min - 2800ms, 359.996, 7.5};
     decoder.DecodeLine(kHeardLine, "pass.wav", 3, origin);
     decoder.DecodeLine(kFrame, "pass.txt", 1);
     return out.Text();
@@ -89,6 +92,37 @@ TEST(FrameOriginColumns, TableShowsThemShortAndBlank) {
     EXPECT_TRUE(lines[1].ends_with("      12.5  2026-11-14T18:37:02.800Z  0.25"));
     // A row of text input ends with the counter, without the blank cells' spaces.
     EXPECT_TRUE(lines[2].ends_with(" 10"));
+}
+
+TEST(FrameOriginColumns, APassScheduleAddsThePassAzimuthAndElevationAfterTheOthers) {
+    const struct {
+        OutputFormat format;
+        std::size_t header;  // lines before the first frame
+        std::string headerEnd;
+        std::string heardEnd;
+        std::string textEnd;
+    } cases[] = {
+        {OutputFormat::Csv, 1, ",lowest_confidence,pass_start_utc,azimuth_deg,elevation_deg",
+         ",0.25,2026-11-14T18:34:00.000Z,0.00,7.50", ",10,,,,,,"},
+        {OutputFormat::Json, 0, "",
+         "\"lowest_confidence\":0.25,\"pass_start_utc\":\"2026-11-14T18:34:00.000Z\","
+         "\"azimuth_deg\":0.00,\"elevation_deg\":7.50}",
+         "\"pass_start_utc\":null,\"azimuth_deg\":null,\"elevation_deg\":null}"},
+        {OutputFormat::Table, 1, "  Conf          Pass start (UTC)  Az [deg]  El [deg]",
+         "  0.25  2026-11-14T18:34:00.000Z      0.00      7.50", " 10"},
+    };
+    for (const auto& c : cases) {
+        const std::vector<std::string> lines =
+            Lines(Written(c.format, FrameColumns::ReceptionAndSky));
+        ASSERT_EQ(lines.size(), c.header + 2) << lines.front();
+        if (c.header > 0) {
+            EXPECT_TRUE(lines[0].ends_with(c.headerEnd)) << lines[0];
+        }
+        EXPECT_TRUE(lines[c.header].ends_with(c.heardEnd)) << lines[c.header];
+        EXPECT_TRUE(lines[c.header + 1].ends_with(c.textEnd)) << lines[c.header + 1];
+    }
+    // Without a schedule the columns are those of every run, also for a frame that has a sky.
+    EXPECT_EQ(Written(OutputFormat::Csv).find("pass_start_utc"), std::string::npos);
 }
 
 }  // namespace

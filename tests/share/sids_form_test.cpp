@@ -18,6 +18,15 @@ TEST(SidsForm, BodyHoldsEveryFieldEncoded) {
               "&locator=longLat&longitude=12.34E&latitude=41.80N&version=1.0");
 }
 
+TEST(SidsForm, FrameHeardDuringAPassCarriesTheSatellitesAzimuthAndElevation) {
+    const Station station{.callSign = "K1ABC", .latitude = 41.8, .longitude = 12.34, .noradId = 1};
+    ReceivedFrame frame{"SEL01CA87850001E330000305", sys_days{2026y / 11 / 14} + 18h};
+    frame.azimuthDeg = 231.456;
+    frame.elevationDeg = 7.004;
+    EXPECT_TRUE(SidsFormBody(frame, station, "1.0")
+                    .ends_with("&version=1.0&azimuth=231.46&elevation=7.00"));
+}
+
 TEST(SidsForm, PositionTexts) {
     const struct {
         double degrees;

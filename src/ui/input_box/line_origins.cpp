@@ -13,7 +13,8 @@ class OriginStamp : public QTextBlockUserData {
     std::optional<ReceptionTime> Time() const { return line_.time; }
 
     LineOrigin Origin(const QTextBlock& block) const {
-        LineOrigin origin{.receivedUtc = line_.time};
+        LineOrigin origin;
+        origin.receivedUtc = line_.time;
         if (block.text().toStdString() == line_.text) {
             origin.recordingSeconds = line_.recordingSeconds;
             origin.confidence = line_.confidence;
@@ -57,8 +58,9 @@ std::vector<LineOrigin> LineOrigins(const QTextDocument& document) {
         }
         origins.push_back(origin);
         // The lines after a line break inside the block are no longer the line as heard.
-        origins.insert(origins.end(), block.text().count(QChar::LineSeparator),
-                       LineOrigin{.receivedUtc = origin.receivedUtc});
+        LineOrigin broken;
+        broken.receivedUtc = origin.receivedUtc;
+        origins.insert(origins.end(), block.text().count(QChar::LineSeparator), broken);
     }
     if (!anyOrigin) {
         origins.clear();
