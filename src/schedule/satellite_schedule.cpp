@@ -116,10 +116,8 @@ Expected<SatelliteSchedule, ScheduleProblem> LoadSchedule(const ScheduleSources&
         return Unusable("'" + tleName + "': the element set of catalogue number " +
                         std::to_string(set->catalogNumber) + " cannot be used: " + model.error());
     }
-    return SatelliteSchedule{*set,
-                             *model,
-                             {*station.latitude, *station.longitude, station.altitudeMetres},
-                             tlePath};
+    return SatelliteSchedule{
+        *set, *model, {*station.latitude, *station.longitude, station.altitudeMetres}, tlePath};
 }
 
 double ElementAgeDays(const orbit::TwoLineElements& elements, double fromUnixSeconds,
