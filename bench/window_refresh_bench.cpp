@@ -25,9 +25,9 @@
 #include <vector>
 
 #include "ui/app_state.h"
-#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
 #include "ui/logs/log_follow_controller.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/window/message_boxes.h"
 
 namespace {

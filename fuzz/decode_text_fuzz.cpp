@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto state = std::make_unique<selvano::TelemetryState>();
     for (int pass = 0; pass < 2; ++pass) {
         const selvano::DecodeSummary summary = selvano::DecodeText(text, *state);
-        Require(state->FrameCount >= 0 && state->FrameCount <= selvano::DecodedFrameStore::kCapacity);
+        Require(state->FrameCount >= 0 &&
+                state->FrameCount <= selvano::DecodedFrameStore::kCapacity);
         Require(state->FrameCount ==
                 std::min(summary.frameLinesFound, selvano::DecodedFrameStore::kCapacity));
         Require(std::isfinite(state->ThermistorOhms));

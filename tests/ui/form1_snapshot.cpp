@@ -11,8 +11,8 @@
 #include <cstdio>
 
 #include "ui/app_state.h"
-#include "ui/window/file_dialogs.h"
 #include "ui/form1.h"
+#include "ui/window/file_dialogs.h"
 #include "ui/window/info_window.h"
 #include "ui/window/message_boxes.h"
 
