@@ -282,7 +282,12 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
 
     // Nothing is written before the version is known: a newer program's file, a damaged
-    // file or another program's database is left exactly as it is.
+    // file or another program's database is left exactly as it is. The version and the
+    // tables are read in one transaction: another program setting up a new file in between
+    // would otherwise show tables without a version, like a database of another program.
+    if (Execute(db, "BEGIN") != SQLITE_OK) {
+        return Unexpected<std::string>(store->Failure("read"));
+    }
     const auto version = IntegerOf(db, "PRAGMA user_version");
     if (!version) {
         return Unexpected<std::string>(store->Failure("read"));
@@ -297,7 +302,7 @@ Expected<std::unique_ptr<SqliteFrameStore>, std::string> SqliteFrameStore::Open(
                                        "version, or name another archive file");
     }
     const auto tables = IntegerOf(db, "SELECT count(*) FROM sqlite_master");
-    if (!tables) {
+    if (!tables || Execute(db, "COMMIT") != SQLITE_OK) {
         return Unexpected<std::string>(store->Failure("read"));
     }
     if (*version == 0 && *tables > 0) {
