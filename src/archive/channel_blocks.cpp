@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <queue>
 
 #include "decoder/frame_line.h"
@@ -159,6 +160,27 @@ void ChannelBlockBuilder::Close() {
 std::vector<ChannelBlock> ChannelBlockBuilder::Finish() {
     Close();
     return std::move(blocks_);
+}
+
+Expected<void, std::string> RepackStation(ChannelBlockRows& rows, std::int64_t stationId,
+                                          std::int64_t fromMs) {
+    const auto found = rows.BlockStartingBy(stationId, fromMs);
+    if (!found) {
+        return Unexpected<std::string>(found.error());
+    }
+    const std::int64_t start = found->value_or(std::numeric_limits<std::int64_t>::min());
+    const auto ohms = rows.OhmsBefore(stationId, start);
+    if (!ohms) {
+        return Unexpected<std::string>(ohms.error());
+    }
+    if (auto dropped = rows.DropBlocksFrom(stationId, start); !dropped) {
+        return dropped;
+    }
+    ChannelBlockBuilder builder(ohms->value_or(0));
+    if (auto added = rows.AddFramesFrom(stationId, start, builder); !added) {
+        return added;
+    }
+    return rows.InsertBlocks(stationId, builder.Finish());
 }
 
 bool AppendChannelPoints(std::int64_t firstMs, std::string_view times, std::string_view column,

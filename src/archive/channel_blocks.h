@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -52,6 +53,32 @@ class ChannelBlockBuilder {
     std::array<std::vector<bool>, kChannelCount> suspect_;
     std::vector<ChannelBlock> blocks_;
 };
+
+// A station's blocks and frames as a store keeps them, in the store's own SQL, for
+// RepackStation.
+class ChannelBlockRows {
+  public:
+    virtual ~ChannelBlockRows() = default;
+    // The first millisecond of the station's last block that starts at or before atMs.
+    virtual Expected<std::optional<std::int64_t>, std::string> BlockStartingBy(
+        std::int64_t stationId, std::int64_t atMs) = 0;
+    // The resistance carried past the station's last block that starts before beforeMs.
+    virtual Expected<std::optional<double>, std::string> OhmsBefore(std::int64_t stationId,
+                                                                    std::int64_t beforeMs) = 0;
+    virtual Expected<void, std::string> DropBlocksFrom(std::int64_t stationId,
+                                                       std::int64_t fromMs) = 0;
+    // Adds the station's frames received at or after fromMs to builder, in the order the
+    // store reads frames back.
+    virtual Expected<void, std::string> AddFramesFrom(std::int64_t stationId, std::int64_t fromMs,
+                                                      ChannelBlockBuilder& builder) = 0;
+    virtual Expected<void, std::string> InsertBlocks(std::int64_t stationId,
+                                                     std::span<const ChannelBlock> blocks) = 0;
+};
+
+// Packs a station's frames again from the block that holds fromMs on (from its first frame
+// when none does), within the caller's transaction: after frames were stored from fromMs on.
+Expected<void, std::string> RepackStation(ChannelBlockRows& rows, std::int64_t stationId,
+                                          std::int64_t fromMs);
 
 // Appends the points of one channel of a packed block to series, those received within
 // [sinceMs, untilMs]. False when the packed columns are not what a builder writes.

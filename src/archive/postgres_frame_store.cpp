@@ -4,17 +4,20 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <map>
+#include <set>
+#include <tuple>
 
 namespace selvano {
 
 namespace {
 
-// The tables' version, kept in archive_version, and the SQL that makes each one.
-constexpr int kVersion = 1;
+// The tables' version is kept in archive_version; entry i of kMigrations takes a database
+// from version i to version i + 1.
 
 // The file's tables in PostgreSQL's words. Lines compare byte by byte, as in the file, so
 // that frames come back in the same order from both. Storing a batch is one call of
@@ -88,6 +91,42 @@ $$ LANGUAGE plpgsql;
 INSERT INTO archive_version VALUES (1);
 )sql";
 
+// Version 2: each station's channels packed in blocks, as in the file (channel_blocks.h);
+// the program makes the blocks of the frames a database of version 1 holds. Frames are
+// checked and written by the program from now on, in the same transaction as their blocks:
+// store_frames goes, so that a program of version 1 still connected cannot store frames
+// without their blocks; its frames wait on its station instead.
+constexpr std::string_view kVersion2 = R"sql(
+CREATE TABLE channel_block (
+    station_id BIGINT NOT NULL REFERENCES station (id),
+    first_ms BIGINT NOT NULL,
+    last_ms BIGINT NOT NULL,
+    frames INTEGER NOT NULL,
+    ohms_after DOUBLE PRECISION NOT NULL,
+    times BYTEA NOT NULL,
+    channel_0 BYTEA NOT NULL,
+    channel_1 BYTEA NOT NULL,
+    channel_2 BYTEA NOT NULL,
+    channel_3 BYTEA NOT NULL,
+    channel_4 BYTEA NOT NULL,
+    channel_5 BYTEA NOT NULL,
+    channel_6 BYTEA NOT NULL,
+    channel_7 BYTEA NOT NULL,
+    channel_8 BYTEA NOT NULL,
+    PRIMARY KEY (station_id, first_ms)
+);
+DROP FUNCTION IF EXISTS store_frames;
+UPDATE archive_version SET version = 2;
+)sql";
+
+constexpr std::array<std::string_view, 2> kMigrations{kVersion1, kVersion2};
+constexpr int kVersion = static_cast<int>(kMigrations.size());
+constexpr int kVersionWithChannelBlocks = 2;
+
+// Blocks written by one statement: a few hundred keep it well under the server's limit of
+// parameters.
+constexpr std::size_t kBlocksPerInsert = 200;
+
 // The key of the transaction-wide lock that writers of the archive take in turn.
 constexpr const char* kWriteLock = "SELECT pg_advisory_xact_lock(7301955520)";
 
@@ -126,13 +165,55 @@ Result Run(pg_conn* connection, const char* sql) {
     return Result(PQexec(connection, sql));
 }
 
-Result Run(pg_conn* connection, const char* sql, std::initializer_list<std::string> parameters) {
+// Results in text, or in the server's binary forms.
+constexpr int kBinary = 1;
+
+Result Run(pg_conn* connection, const char* sql, std::initializer_list<std::string> parameters,
+           int resultFormat = 0) {
     std::vector<const char*> values;
     for (const std::string& parameter : parameters) {
         values.push_back(parameter.c_str());
     }
     return Result(PQexecParams(connection, sql, static_cast<int>(values.size()), nullptr,
-                               values.data(), nullptr, nullptr, 0));
+                               values.data(), nullptr, nullptr, resultFormat));
+}
+
+// An integer in the server's binary form, highest byte first.
+std::uint64_t BigEndian(std::string_view bytes) {
+    std::uint64_t value = 0;
+    for (const char byte : bytes) {
+        value = (value << 8) | static_cast<std::uint8_t>(byte);
+    }
+    return value;
+}
+
+void PutBigEndian(char* out, std::uint64_t value) {
+    for (int byte = 7; byte >= 0; --byte) {
+        out[byte] = static_cast<char>(value & 0xff);
+        value >>= 8;
+    }
+}
+
+// A text field of COPY's text format: backslashes and the separators escaped.
+void AppendCopyText(std::string& out, std::string_view text) {
+    for (const char c : text) {
+        switch (c) {
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
 }
 
 // A PostgreSQL array of texts: {"a","b"} with quotes and backslashes escaped.
@@ -227,12 +308,14 @@ Expected<void, std::string> PostgresFrameStore::Migrate() {
     if (!found.Ok()) {
         return fail(Failure("set up"));
     }
+    // A database of version 1 whose version table someone emptied is taken as version 1.
+    std::int64_t known = 0;
     if (found.Text(0, 0) == "t") {
         const Result version = Run(connection_, "SELECT max(version) FROM archive_version");
         if (!version.Ok()) {
             return fail(Failure("read"));
         }
-        const std::int64_t known = version.Null(0, 0) ? 0 : version.Integer(0, 0);
+        known = version.Null(0, 0) ? 1 : std::max<std::int64_t>(version.Integer(0, 0), 1);
         if (known > kVersion) {
             return fail(Where(connection_) +
                         " was written by a newer version of the program (archive version " +
@@ -240,23 +323,31 @@ Expected<void, std::string> PostgresFrameStore::Migrate() {
                         std::to_string(kVersion) +
                         "): it is left as it is; use that version, or name another database");
         }
-        Run(connection_, "COMMIT");
-        return {};
+    } else {
+        const Result tables = Run(connection_,
+                                  "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
+                                  "c.relnamespace WHERE n.nspname = current_schema() "
+                                  "AND c.relkind IN ('r', 'v', 'm', 'p')");
+        if (!tables.Ok()) {
+            return fail(Failure("read"));
+        }
+        if (tables.Integer(0, 0) > 0) {
+            return fail(Where(connection_) +
+                        " holds tables of another program: it is left as it is; name another "
+                        "database");
+        }
     }
-    const Result tables = Run(connection_,
-                              "SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = "
-                              "c.relnamespace WHERE n.nspname = current_schema() "
-                              "AND c.relkind IN ('r', 'v', 'm', 'p')");
-    if (!tables.Ok()) {
-        return fail(Failure("read"));
+    for (auto step = static_cast<std::size_t>(known); step < kMigrations.size(); ++step) {
+        if (!Run(connection_, std::string(kMigrations[step]).c_str()).Ok()) {
+            return fail(Failure("set up"));
+        }
     }
-    if (tables.Integer(0, 0) > 0) {
-        return fail(Where(connection_) +
-                    " holds tables of another program: it is left as it is; name another "
-                    "database");
+    if (known > 0 && known < kVersionWithChannelBlocks) {
+        if (auto packed = RepackAll(); !packed) {
+            return fail(packed.error());
+        }
     }
-    if (!Run(connection_, std::string(kVersion1).c_str()).Ok() ||
-        !Run(connection_, "COMMIT").Ok()) {
+    if (!Run(connection_, "COMMIT").Ok()) {
         return fail(Failure("set up"));
     }
     return {};
@@ -310,79 +401,398 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
     if (!Run(connection_, kWriteLock).Ok()) {
         return Unexpected<std::string>(Failure("write"));
     }
-    // Stations and sources are few: each is looked up, or added, once per batch.
     const auto idOf = [&](const char* find, const char* add, const std::string& first,
-                          const std::string& second) -> std::optional<std::int64_t> {
+                          const std::string& second) -> Expected<std::int64_t, std::string> {
         for (const char* sql : {find, add}) {
             const Result result = Run(connection_, sql, {first, second});
             if (!result.Ok()) {
-                return std::nullopt;
+                break;
             }
             if (result.Rows() == 1) {
                 return result.Integer(0, 0);
             }
         }
-        return std::nullopt;
+        return Unexpected<std::string>(Failure("write"));
     };
-    std::map<std::pair<std::string_view, bool>, std::int64_t> stations;
-    std::map<std::pair<FrameSourceKind, std::string_view>, std::int64_t> sources;
-    std::string ms = "{", stationIds = "{", lines = "{", sourceIds = "{", confidences = "{";
-    for (const ArchivedFrame& frame : frames) {
-        auto station = stations.find({frame.station, frame.ownStation});
-        if (station == stations.end()) {
-            const auto id =
-                idOf("SELECT id FROM station WHERE call_sign = $1 AND own = $2",
-                     "INSERT INTO station (call_sign, own) VALUES ($1, $2) RETURNING id",
-                     frame.station, frame.ownStation ? "1" : "0");
-            if (!id) {
-                return Unexpected<std::string>(Failure("write"));
-            }
-            station =
-                stations.emplace(std::pair{std::string_view(frame.station), frame.ownStation}, *id)
-                    .first;
+    const auto ids = IdsOfBatch(
+        frames,
+        [&](const ArchivedFrame& frame) {
+            return idOf("SELECT id FROM station WHERE call_sign = $1 AND own = $2",
+                        "INSERT INTO station (call_sign, own) VALUES ($1, $2) RETURNING id",
+                        frame.station, frame.ownStation ? "1" : "0");
+        },
+        [&](const FrameSource& source) {
+            return idOf("SELECT id FROM source WHERE kind = $1 AND name = $2",
+                        "INSERT INTO source (kind, name) VALUES ($1, $2) RETURNING id",
+                        std::string(SourceKindName(source.kind)), source.name);
+        });
+    if (!ids) {
+        return Unexpected<std::string>(ids.error());
+    }
+    std::vector<FrameAt> at;
+    at.reserve(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        at.push_back(
+            FrameAt{(*ids)[i].stationId, frames[i].receivedUtc.time_since_epoch().count()});
+    }
+    auto known = FramesAround(SpansAround(at));
+    if (!known) {
+        return Unexpected<std::string>(known.error());
+    }
+    const BatchPlan plan = PlanBatch(frames, *ids, *known);
+    if (auto copied = CopyFrames(frames, *ids, plan.added); !copied) {
+        return Unexpected<std::string>(copied.error());
+    }
+    if (auto added = AddSources(frames, *ids, plan.moreSources); !added) {
+        return Unexpected<std::string>(added.error());
+    }
+    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
+    for (const std::size_t i : plan.added) {
+        const auto [earliest, first] = earliestAdded.emplace(at[i].stationId, at[i].receivedMs);
+        if (!first) {
+            earliest->second = std::min(earliest->second, at[i].receivedMs);
         }
-        auto source = sources.find({frame.source.kind, frame.source.name});
-        if (source == sources.end()) {
-            const auto id = idOf("SELECT id FROM source WHERE kind = $1 AND name = $2",
-                                 "INSERT INTO source (kind, name) VALUES ($1, $2) RETURNING id",
-                                 std::string(SourceKindName(frame.source.kind)), frame.source.name);
-            if (!id) {
-                return Unexpected<std::string>(Failure("write"));
-            }
-            source =
-                sources
-                    .emplace(std::pair{frame.source.kind, std::string_view(frame.source.name)}, *id)
-                    .first;
+    }
+    for (const auto& [stationId, fromMs] : earliestAdded) {
+        if (auto packed = RepackStation(*this, stationId, fromMs); !packed) {
+            return Unexpected<std::string>(packed.error());
         }
-        if (ms.size() > 1) {
-            for (std::string* array : {&ms, &stationIds, &lines, &sourceIds, &confidences}) {
+    }
+    StoreCount count;
+    count.added = plan.added.size();
+    count.alreadyHad = plan.alreadyHad;
+    return count;
+}
+
+Expected<SameFrames, std::string> PostgresFrameStore::FramesAround(
+    const std::vector<StationSpan>& spans) {
+    SameFrames known;
+    if (spans.empty()) {
+        return known;
+    }
+    std::string stations = "{", from = "{", to = "{";
+    for (const StationSpan& span : spans) {
+        if (stations.size() > 1) {
+            for (std::string* array : {&stations, &from, &to}) {
                 array->push_back(',');
             }
         }
-        ms += std::to_string(frame.receivedUtc.time_since_epoch().count());
-        stationIds += std::to_string(station->second);
-        AppendQuoted(lines, frame.line);
-        sourceIds += std::to_string(source->second);
-        confidences += frame.lowestConfidence
-                           ? std::to_string(std::lround(
-                                 std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000))
-                           : "NULL";
+        stations += std::to_string(span.stationId);
+        from += std::to_string(span.fromMs);
+        to += std::to_string(span.toMs);
     }
-    for (std::string* array : {&ms, &stationIds, &lines, &sourceIds, &confidences}) {
+    for (std::string* array : {&stations, &from, &to}) {
         array->push_back('}');
     }
-    const Result stored =
+    const Result found =
         Run(connection_,
-            "SELECT added, already_had FROM store_frames($1::bigint[], "
-            "$2::bigint[], $3::text[], $4::bigint[], $5::integer[], $6)",
-            {ms, stationIds, lines, sourceIds, confidences, std::to_string(kSameFrameWithinMs)});
-    if (!stored.Ok() || stored.Rows() != 1) {
+            "SELECT f.station_id, f.received_ms, f.line, f.source_id FROM "
+            "unnest($1::bigint[], $2::bigint[], $3::bigint[]) AS s (station_id, from_ms, to_ms) "
+            "JOIN frame f ON f.received_ms BETWEEN s.from_ms AND s.to_ms "
+            "AND f.station_id = s.station_id",
+            {stations, from, to});
+    if (!found.Ok()) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    for (int row = 0; row < found.Rows(); ++row) {
+        known.Add(found.Integer(row, 0), found.Text(row, 2),
+                  KnownFrame{found.Integer(row, 1), found.Integer(row, 3)});
+    }
+    return known;
+}
+
+Expected<void, std::string> PostgresFrameStore::CopyFrames(std::span<const ArchivedFrame> frames,
+                                                           std::span<const FrameIds> ids,
+                                                           std::span<const std::size_t> added) {
+    if (added.empty()) {
+        return {};
+    }
+    const Result started = Run(connection_,
+                               "COPY frame (received_ms, station_id, line, source_id, "
+                               "confidence_milli) FROM STDIN");
+    if (PQresultStatus(started.Get()) != PGRES_COPY_IN) {
         return Unexpected<std::string>(Failure("write"));
     }
-    StoreCount count;
-    count.added = static_cast<std::uint64_t>(stored.Integer(0, 0));
-    count.alreadyHad = static_cast<std::uint64_t>(stored.Integer(0, 1));
-    return count;
+    std::string rows;
+    bool sent = true;
+    for (const std::size_t i : added) {
+        const ArchivedFrame& frame = frames[i];
+        rows += std::to_string(frame.receivedUtc.time_since_epoch().count());
+        rows += '\t';
+        rows += std::to_string(ids[i].stationId);
+        rows += '\t';
+        AppendCopyText(rows, frame.line);
+        rows += '\t';
+        rows += std::to_string(ids[i].sourceId);
+        rows += '\t';
+        rows += frame.lowestConfidence
+                    ? std::to_string(
+                          std::lround(std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000))
+                    : "\\N";
+        rows += '\n';
+        if (rows.size() >= 1 << 16) {
+            sent =
+                sent && PQputCopyData(connection_, rows.data(), static_cast<int>(rows.size())) == 1;
+            rows.clear();
+        }
+    }
+    sent = sent && PQputCopyData(connection_, rows.data(), static_cast<int>(rows.size())) == 1;
+    const bool ended =
+        PQputCopyEnd(connection_, sent ? nullptr : "the rows could not be sent") == 1;
+    bool copied = ended;
+    while (PGresult* next = PQgetResult(connection_)) {
+        copied = copied && PQresultStatus(next) == PGRES_COMMAND_OK;
+        PQclear(next);
+    }
+    if (!sent || !copied) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    return {};
+}
+
+Expected<void, std::string> PostgresFrameStore::AddSources(
+    std::span<const ArchivedFrame> frames, std::span<const FrameIds> ids,
+    std::span<const BatchPlan::Copy> copies) {
+    if (copies.empty()) {
+        return {};
+    }
+    // The same frame twice from one new source in a batch adds that source once.
+    std::set<std::tuple<std::int64_t, std::int64_t, std::string_view, std::int64_t>> seen;
+    std::string ms = "{", stations = "{", lines = "{", sources = "{";
+    for (const BatchPlan::Copy& copy : copies) {
+        const FrameIds& id = ids[copy.frame];
+        if (!seen.emplace(copy.archivedMs, id.stationId, frames[copy.frame].line, id.sourceId)
+                 .second) {
+            continue;
+        }
+        if (ms.size() > 1) {
+            for (std::string* array : {&ms, &stations, &lines, &sources}) {
+                array->push_back(',');
+            }
+        }
+        ms += std::to_string(copy.archivedMs);
+        stations += std::to_string(id.stationId);
+        AppendQuoted(lines, frames[copy.frame].line);
+        sources += std::to_string(id.sourceId);
+    }
+    for (std::string* array : {&ms, &stations, &lines, &sources}) {
+        array->push_back('}');
+    }
+    // A source the frame had already is not counted again.
+    const Result added = Run(
+        connection_,
+        "WITH added AS (INSERT INTO frame_source (received_ms, station_id, line, source_id) "
+        "SELECT * FROM unnest($1::bigint[], $2::bigint[], $3::text[], $4::bigint[]) "
+        "ON CONFLICT DO NOTHING RETURNING received_ms, station_id, line) "
+        "UPDATE frame f SET more_sources = f.more_sources + a.n FROM (SELECT received_ms, "
+        "station_id, line, count(*) AS n FROM added GROUP BY received_ms, station_id, line) a "
+        "WHERE f.received_ms = a.received_ms AND f.station_id = a.station_id AND f.line = a.line",
+        {ms, stations, lines, sources});
+    if (!added.Ok()) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    return {};
+}
+
+Expected<std::optional<std::int64_t>, std::string> PostgresFrameStore::BlockStartingBy(
+    std::int64_t stationId, std::int64_t atMs) {
+    const Result found = Run(connection_,
+                             "SELECT first_ms FROM channel_block WHERE station_id = $1 AND "
+                             "first_ms <= $2 ORDER BY first_ms DESC LIMIT 1",
+                             {std::to_string(stationId), std::to_string(atMs)});
+    if (!found.Ok()) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    if (found.Rows() == 0) {
+        return std::optional<std::int64_t>();
+    }
+    return std::optional<std::int64_t>(found.Integer(0, 0));
+}
+
+Expected<std::optional<double>, std::string> PostgresFrameStore::OhmsBefore(std::int64_t stationId,
+                                                                            std::int64_t beforeMs) {
+    // float8send: the value's exact bits, whatever the server's settings for text.
+    const Result found = Run(connection_,
+                             "SELECT float8send(ohms_after) FROM channel_block WHERE station_id = "
+                             "$1 AND first_ms < $2 ORDER BY first_ms DESC LIMIT 1",
+                             {std::to_string(stationId), std::to_string(beforeMs)}, kBinary);
+    if (!found.Ok()) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    if (found.Rows() == 0) {
+        return std::optional<double>();
+    }
+    if (found.Text(0, 0).size() != 8) {
+        return Unexpected<std::string>(Damaged());
+    }
+    return std::optional<double>(std::bit_cast<double>(BigEndian(found.Text(0, 0))));
+}
+
+Expected<void, std::string> PostgresFrameStore::DropBlocksFrom(std::int64_t stationId,
+                                                               std::int64_t fromMs) {
+    if (!Run(connection_, "DELETE FROM channel_block WHERE station_id = $1 AND first_ms >= $2",
+             {std::to_string(stationId), std::to_string(fromMs)})
+             .Ok()) {
+        return Unexpected<std::string>(Failure("write"));
+    }
+    return {};
+}
+
+Expected<void, std::string> PostgresFrameStore::AddFramesFrom(std::int64_t stationId,
+                                                              std::int64_t fromMs,
+                                                              ChannelBlockBuilder& builder) {
+    // In the order Read gives, so that the resistance carried from frame to frame is the
+    // same; row by row, for a database brought to the version with blocks holds millions.
+    const std::string station = std::to_string(stationId);
+    const std::string from = std::to_string(fromMs);
+    const std::array<const char*, 2> values{station.c_str(), from.c_str()};
+    if (PQsendQueryParams(connection_,
+                          "SELECT received_ms, line FROM frame WHERE station_id = $1 AND "
+                          "received_ms >= $2 ORDER BY received_ms, line",
+                          2, nullptr, values.data(), nullptr, nullptr, 0) == 0 ||
+        PQsetSingleRowMode(connection_) == 0) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    bool failed = false;
+    while (PGresult* next = PQgetResult(connection_)) {
+        const Result row(next);
+        if (PQresultStatus(next) == PGRES_SINGLE_TUPLE) {
+            builder.Add(row.Integer(0, 0), row.Text(0, 1));
+        } else if (!row.Ok()) {
+            failed = true;
+        }
+    }
+    if (failed) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    return {};
+}
+
+Expected<void, std::string> PostgresFrameStore::InsertBlocks(std::int64_t stationId,
+                                                             std::span<const ChannelBlock> blocks) {
+    constexpr int kColumns = 6 + kChannelCount;
+    const std::string station = std::to_string(stationId);
+    for (std::size_t first = 0; first < blocks.size(); first += kBlocksPerInsert) {
+        const auto some = blocks.subspan(first, std::min(kBlocksPerInsert, blocks.size() - first));
+        std::string sql =
+            "INSERT INTO channel_block (station_id, first_ms, last_ms, frames, ohms_after, "
+            "times, channel_0, channel_1, channel_2, channel_3, channel_4, channel_5, "
+            "channel_6, channel_7, channel_8) VALUES ";
+        std::vector<std::string> numbers;
+        numbers.reserve(some.size() * 3);
+        std::vector<std::array<char, 8>> ohms(some.size());
+        std::vector<const char*> values;
+        std::vector<int> lengths;
+        std::vector<int> formats;
+        const auto add = [&](const char* value, std::size_t length, int format) {
+            values.push_back(value);
+            lengths.push_back(static_cast<int>(length));
+            formats.push_back(format);
+        };
+        for (std::size_t b = 0; b < some.size(); ++b) {
+            const ChannelBlock& block = some[b];
+            const std::size_t p = values.size() + 1;
+            sql += b == 0 ? "(" : ", (";
+            sql += "$" + std::to_string(p) + ", $" + std::to_string(p + 1) + ", $" +
+                   std::to_string(p + 2) + ", $" + std::to_string(p + 3) + ", $" +
+                   std::to_string(p + 4);
+            for (std::size_t c = 5; c < static_cast<std::size_t>(kColumns); ++c) {
+                sql += ", $" + std::to_string(p + c);
+            }
+            sql += ")";
+            numbers.push_back(std::to_string(block.firstMs));
+            numbers.push_back(std::to_string(block.lastMs));
+            numbers.push_back(std::to_string(block.frames));
+            add(station.c_str(), station.size(), 0);
+            for (std::size_t n = numbers.size() - 3; n < numbers.size(); ++n) {
+                add(numbers[n].c_str(), numbers[n].size(), 0);
+            }
+            // The resistance in the server's binary form: its exact bits, no text between.
+            PutBigEndian(ohms[b].data(), std::bit_cast<std::uint64_t>(block.ohmsAfter));
+            add(ohms[b].data(), 8, 1);
+            add(block.times.data(), block.times.size(), 1);
+            for (const std::string& column : block.channels) {
+                add(column.data(), column.size(), 1);
+            }
+        }
+        const Result inserted(PQexecParams(connection_, sql.c_str(),
+                                           static_cast<int>(values.size()), nullptr, values.data(),
+                                           lengths.data(), formats.data(), 0));
+        if (!inserted.Ok()) {
+            return Unexpected<std::string>(Failure("write"));
+        }
+    }
+    return {};
+}
+
+Expected<void, std::string> PostgresFrameStore::RepackAll() {
+    const Result stations = Run(connection_, "SELECT id FROM station ORDER BY id");
+    if (!stations.Ok()) {
+        return Unexpected<std::string>(Failure("read"));
+    }
+    for (int row = 0; row < stations.Rows(); ++row) {
+        if (auto packed = RepackStation(*this, stations.Integer(row, 0),
+                                        std::numeric_limits<std::int64_t>::min());
+            !packed) {
+            return packed;
+        }
+    }
+    return {};
+}
+
+std::optional<Expected<ChannelSeries, std::string>> PostgresFrameStore::ReadPackedChannel(
+    const FrameQuery& query, int channel) {
+    using Series = Expected<ChannelSeries, std::string>;
+    if (channel < 0 || channel >= kChannelCount) {
+        return Series(ChannelSeries{});
+    }
+    if (!Reconnected()) {
+        return Series(Unexpected<std::string>(Failure("read")));
+    }
+    const std::int64_t since = query.since ? query.since->time_since_epoch().count()
+                                           : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t until = query.until ? query.until->time_since_epoch().count()
+                                           : std::numeric_limits<std::int64_t>::max();
+    // Bytes as they are, the numbers too: no text to make and parse for each block.
+    std::string sql = "SELECT int8send(b.station_id), int8send(b.first_ms), b.times, b.channel_" +
+                      std::to_string(channel) + " FROM channel_block b";
+    if (query.station) {
+        sql += " JOIN station t ON t.id = b.station_id AND t.call_sign = $3";
+    }
+    sql += " WHERE b.last_ms >= $1 AND b.first_ms <= $2 ORDER BY b.station_id, b.first_ms";
+    const std::string from = std::to_string(since);
+    const std::string to = std::to_string(until);
+    std::vector<const char*> values{from.c_str(), to.c_str()};
+    if (query.station) {
+        values.push_back(query.station->c_str());
+    }
+    const Result blocks(PQexecParams(connection_, sql.c_str(), static_cast<int>(values.size()),
+                                     nullptr, values.data(), nullptr, nullptr, kBinary));
+    if (!blocks.Ok()) {
+        return Series(Unexpected<std::string>(Failure("read")));
+    }
+    std::vector<ChannelSeries> parts;
+    std::optional<std::string_view> lastStation;
+    for (int row = 0; row < blocks.Rows(); ++row) {
+        const std::string_view station = blocks.Text(row, 0);
+        const std::string_view firstMs = blocks.Text(row, 1);
+        if (station.size() != 8 || firstMs.size() != 8) {
+            return Series(Unexpected<std::string>(Damaged()));
+        }
+        if (station != lastStation) {
+            parts.emplace_back();
+            lastStation = station;
+        }
+        if (!AppendChannelPoints(static_cast<std::int64_t>(BigEndian(firstMs)), blocks.Text(row, 2),
+                                 blocks.Text(row, 3), since, until, parts.back())) {
+            return Series(Unexpected<std::string>(Damaged()));
+        }
+    }
+    return Series(MergedChannelSeries(std::move(parts)));
+}
+
+std::string PostgresFrameStore::Damaged() const {
+    return "cannot read " + Where(connection_) + ": a block of channel values is damaged";
 }
 
 Expected<void, std::string> PostgresFrameStore::Read(

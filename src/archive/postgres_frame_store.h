@@ -6,13 +6,15 @@
 #include <memory>
 #include <string>
 
+#include "archive/channel_blocks.h"
 #include "archive/frame_store.h"
+#include "archive/same_frames.h"
 
 struct pg_conn;
 
 namespace selvano {
 
-class PostgresFrameStore : public FrameStore {
+class PostgresFrameStore : public FrameStore, private ChannelBlockRows {
   public:
     struct OpenFailure {
         bool serverAway = false;  // the server could not be reached: trying later may work
@@ -37,6 +39,8 @@ class PostgresFrameStore : public FrameStore {
                                                               std::int64_t receivedMs,
                                                               std::string_view line) override;
     Expected<std::uint64_t, std::string> FrameCount() override;
+    std::optional<Expected<ChannelSeries, std::string>> ReadPackedChannel(const FrameQuery& query,
+                                                                          int channel) override;
 
     // The server went out of reach; the next call connects again.
     bool OutOfReach() const override;
@@ -45,6 +49,29 @@ class PostgresFrameStore : public FrameStore {
     explicit PostgresFrameStore(pg_conn* connection);
     Expected<void, std::string> Migrate();
     Expected<StoreCount, std::string> StoreInTransaction(std::span<const ArchivedFrame> frames);
+    // The archived frames within the spans, in one query.
+    Expected<SameFrames, std::string> FramesAround(const std::vector<StationSpan>& spans);
+    // The new frames of a batch, in one COPY.
+    Expected<void, std::string> CopyFrames(std::span<const ArchivedFrame> frames,
+                                           std::span<const FrameIds> ids,
+                                           std::span<const std::size_t> added);
+    Expected<void, std::string> AddSources(std::span<const ArchivedFrame> frames,
+                                           std::span<const FrameIds> ids,
+                                           std::span<const BatchPlan::Copy> copies);
+    Expected<std::optional<std::int64_t>, std::string> BlockStartingBy(std::int64_t stationId,
+                                                                       std::int64_t atMs) override;
+    Expected<std::optional<double>, std::string> OhmsBefore(std::int64_t stationId,
+                                                            std::int64_t beforeMs) override;
+    Expected<void, std::string> DropBlocksFrom(std::int64_t stationId,
+                                               std::int64_t fromMs) override;
+    Expected<void, std::string> AddFramesFrom(std::int64_t stationId, std::int64_t fromMs,
+                                              ChannelBlockBuilder& builder) override;
+    Expected<void, std::string> InsertBlocks(std::int64_t stationId,
+                                             std::span<const ChannelBlock> blocks) override;
+    // Packs every station's frames, for a database brought to the version with blocks.
+    Expected<void, std::string> RepackAll();
+    // Why packed values cannot be read, naming the database.
+    std::string Damaged() const;
     // Connects again when the connection was lost; false when the server is still away.
     bool Reconnected();
     // Why the last command failed, naming the database.

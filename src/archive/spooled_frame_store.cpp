@@ -254,6 +254,19 @@ Expected<std::uint64_t, std::string> SpooledFrameStore::FrameCount() {
     return server->FrameCount();
 }
 
+std::optional<Expected<ChannelSeries, std::string>> SpooledFrameStore::ReadPackedChannel(
+    const FrameQuery& query, int channel) {
+    using Series = Expected<ChannelSeries, std::string>;
+    if (auto sent = Store({}); !sent) {
+        return Series(Unexpected<std::string>(sent.error()));
+    }
+    FrameStore* server = Server();
+    if (server == nullptr) {
+        return Series(Unexpected<std::string>(failure_));
+    }
+    return server->ReadPackedChannel(query, channel);
+}
+
 Expected<std::uint64_t, std::string> SpooledFrameStore::Waiting() {
     sqlite3_stmt* count = nullptr;
     if (sqlite3_prepare_v2(spool_, "SELECT count(*) FROM waiting_frame", -1, &count, nullptr) !=

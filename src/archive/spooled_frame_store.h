@@ -44,6 +44,8 @@ class SpooledFrameStore : public FrameStore {
                                                               std::int64_t receivedMs,
                                                               std::string_view line) override;
     Expected<std::uint64_t, std::string> FrameCount() override;
+    std::optional<Expected<ChannelSeries, std::string>> ReadPackedChannel(const FrameQuery& query,
+                                                                          int channel) override;
 
     // How many frames wait in the spool.
     Expected<std::uint64_t, std::string> Waiting();

@@ -17,6 +17,7 @@
 
 #include "archive/archive_schema.h"
 #include "archive/channel_blocks.h"
+#include "archive/same_frames.h"
 #include "archive/sqlite_text.h"
 
 namespace selvano {
@@ -204,7 +205,7 @@ SqliteFrameStore::~SqliteFrameStore() {
     dropBlocks_.reset();
     framesFrom_.reset();
     insertBlock_.reset();
-    findFrame_.reset();
+    framesAround_.reset();
     insertFrame_.reset();
     addSource_.reset();
     countSource_.reset();
@@ -396,20 +397,18 @@ Expected<void, std::string> SqliteFrameStore::Prepare() {
         return true;
     };
     const bool prepared =
-        prepare(findFrame_,
-                "SELECT source_id FROM frame WHERE received_ms BETWEEN ?1 - ?4 AND ?1 + ?4 "
-                "AND station_id = ?2 AND line = ?3 LIMIT 1") &&
+        prepare(framesAround_,
+                "SELECT received_ms, line, source_id FROM frame WHERE received_ms BETWEEN ?2 "
+                "AND ?3 AND station_id = ?1") &&
         prepare(insertFrame_,
                 "INSERT INTO frame (received_ms, station_id, line, source_id, confidence_milli) "
                 "VALUES (?1, ?2, ?3, ?4, ?5)") &&
         prepare(addSource_,
                 "INSERT OR IGNORE INTO frame_source (received_ms, station_id, line, source_id) "
-                "SELECT received_ms, station_id, line, ?4 FROM frame WHERE received_ms BETWEEN "
-                "?1 - ?5 AND ?1 + ?5 AND station_id = ?2 AND line = ?3 LIMIT 1") &&
+                "VALUES (?1, ?2, ?3, ?4)") &&
         prepare(countSource_,
-                "UPDATE frame SET more_sources = more_sources + 1 WHERE received_ms = "
-                "(SELECT received_ms FROM frame WHERE received_ms BETWEEN ?1 - ?4 AND ?1 + ?4 "
-                "AND station_id = ?2 AND line = ?3 LIMIT 1) AND station_id = ?2 AND line = ?3") &&
+                "UPDATE frame SET more_sources = more_sources + 1 WHERE received_ms = ?1 AND "
+                "station_id = ?2 AND line = ?3") &&
         prepare(findStation_, "SELECT id FROM station WHERE call_sign = ?1 AND own = ?2") &&
         prepare(insertStation_, "INSERT INTO station (call_sign, own) VALUES (?1, ?2)") &&
         prepare(findSource_, "SELECT id FROM source WHERE kind = ?1 AND name = ?2") &&
@@ -496,76 +495,45 @@ Expected<StoreCount, std::string> SqliteFrameStore::Store(std::span<const Archiv
 
 Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
     std::span<const ArchivedFrame> frames) {
-    // Stations and sources are few: each is looked up once per batch.
-    std::map<std::pair<std::string_view, bool>, std::int64_t> stations;
-    std::map<std::pair<FrameSourceKind, std::string_view>, std::int64_t> sources;
-    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
-    StoreCount count;
-    for (const ArchivedFrame& frame : frames) {
-        auto station = stations.find({frame.station, frame.ownStation});
-        if (station == stations.end()) {
-            const auto id = StationId(frame.station, frame.ownStation);
-            if (!id) {
-                return Unexpected<std::string>(id.error());
-            }
-            station =
-                stations.emplace(std::pair{std::string_view(frame.station), frame.ownStation}, *id)
-                    .first;
+    const auto ids = IdsOfBatch(
+        frames,
+        [&](const ArchivedFrame& frame) { return StationId(frame.station, frame.ownStation); },
+        [&](const FrameSource& source) { return SourceId(source); });
+    if (!ids) {
+        return Unexpected<std::string>(ids.error());
+    }
+    std::vector<FrameAt> at;
+    at.reserve(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        at.push_back(
+            FrameAt{(*ids)[i].stationId, frames[i].receivedUtc.time_since_epoch().count()});
+    }
+    SameFrames known;
+    for (const StationSpan& span : SpansAround(at)) {
+        framesAround_->Bind(1, span.stationId);
+        framesAround_->Bind(2, span.fromMs);
+        framesAround_->Bind(3, span.toMs);
+        sqlite3_stmt* statement = framesAround_->Get();
+        int step = SQLITE_ROW;
+        while ((step = Step(*framesAround_)) == SQLITE_ROW) {
+            known.Add(
+                span.stationId, SqliteText(statement, 1),
+                KnownFrame{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 2)});
         }
-        auto source = sources.find({frame.source.kind, frame.source.name});
-        if (source == sources.end()) {
-            const auto id = SourceId(frame.source);
-            if (!id) {
-                return Unexpected<std::string>(id.error());
-            }
-            source =
-                sources
-                    .emplace(std::pair{frame.source.kind, std::string_view(frame.source.name)}, *id)
-                    .first;
-        }
-        const std::int64_t ms = frame.receivedUtc.time_since_epoch().count();
-        findFrame_->Bind(1, ms);
-        findFrame_->Bind(2, station->second);
-        findFrame_->Bind(3, frame.line);
-        findFrame_->Bind(4, kSameFrameWithinMs);
-        const int found = Step(*findFrame_);
-        const std::int64_t firstSource = sqlite3_column_int64(findFrame_->Get(), 0);
-        findFrame_->Reset();
-        if (found == SQLITE_ROW) {
-            ++count.alreadyHad;
-            if (firstSource == source->second) {
-                continue;
-            }
-            addSource_->Bind(1, ms);
-            addSource_->Bind(2, station->second);
-            addSource_->Bind(3, frame.line);
-            addSource_->Bind(4, source->second);
-            addSource_->Bind(5, kSameFrameWithinMs);
-            const int added = Step(*addSource_);
-            addSource_->Reset();
-            if (added != SQLITE_DONE) {
-                return Unexpected<std::string>(Failure("write"));
-            }
-            if (sqlite3_changes(db_) > 0) {
-                countSource_->Bind(1, ms);
-                countSource_->Bind(2, station->second);
-                countSource_->Bind(3, frame.line);
-                countSource_->Bind(4, kSameFrameWithinMs);
-                const int counted = Step(*countSource_);
-                countSource_->Reset();
-                if (counted != SQLITE_DONE) {
-                    return Unexpected<std::string>(Failure("write"));
-                }
-            }
-            continue;
-        }
-        if (found != SQLITE_DONE) {
+        framesAround_->Reset();
+        if (step != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("read"));
         }
+    }
+    const BatchPlan plan = PlanBatch(frames, *ids, known);
+    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
+    for (const std::size_t i : plan.added) {
+        const ArchivedFrame& frame = frames[i];
+        const std::int64_t ms = at[i].receivedMs;
         insertFrame_->Bind(1, ms);
-        insertFrame_->Bind(2, station->second);
+        insertFrame_->Bind(2, at[i].stationId);
         insertFrame_->Bind(3, frame.line);
-        insertFrame_->Bind(4, source->second);
+        insertFrame_->Bind(4, (*ids)[i].sourceId);
         if (frame.lowestConfidence) {
             insertFrame_->Bind(5, static_cast<std::int64_t>(std::lround(
                                       std::clamp(*frame.lowestConfidence, 0.0F, 1.0F) * 1000)));
@@ -575,49 +543,93 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         if (inserted != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("write"));
         }
-        ++count.added;
-        const auto [earliest, first] = earliestAdded.emplace(station->second, ms);
+        const auto [earliest, first] = earliestAdded.emplace(at[i].stationId, ms);
         if (!first) {
             earliest->second = std::min(earliest->second, ms);
         }
     }
+    for (const BatchPlan::Copy& copy : plan.moreSources) {
+        addSource_->Bind(1, copy.archivedMs);
+        addSource_->Bind(2, at[copy.frame].stationId);
+        addSource_->Bind(3, frames[copy.frame].line);
+        addSource_->Bind(4, (*ids)[copy.frame].sourceId);
+        const int added = Step(*addSource_);
+        addSource_->Reset();
+        if (added != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("write"));
+        }
+        if (sqlite3_changes(db_) == 0) {
+            continue;  // that source brought it before
+        }
+        countSource_->Bind(1, copy.archivedMs);
+        countSource_->Bind(2, at[copy.frame].stationId);
+        countSource_->Bind(3, frames[copy.frame].line);
+        const int counted = Step(*countSource_);
+        countSource_->Reset();
+        if (counted != SQLITE_DONE) {
+            return Unexpected<std::string>(Failure("write"));
+        }
+    }
     for (const auto& [stationId, fromMs] : earliestAdded) {
-        if (auto packed = RepackFrom(stationId, fromMs); !packed) {
+        if (auto packed = RepackStation(*this, stationId, fromMs); !packed) {
             return Unexpected<std::string>(packed.error());
         }
     }
+    StoreCount count;
+    count.added = plan.added.size();
+    count.alreadyHad = plan.alreadyHad;
     return count;
 }
 
-Expected<void, std::string> SqliteFrameStore::RepackFrom(std::int64_t stationId,
-                                                         std::int64_t fromMs) {
+Expected<std::optional<std::int64_t>, std::string> SqliteFrameStore::BlockStartingBy(
+    std::int64_t stationId, std::int64_t atMs) {
     findBlock_->Bind(1, stationId);
-    findBlock_->Bind(2, fromMs);
+    findBlock_->Bind(2, atMs);
     const int found = Step(*findBlock_);
-    const std::int64_t start = found == SQLITE_ROW ? sqlite3_column_int64(findBlock_->Get(), 0)
-                                                   : std::numeric_limits<std::int64_t>::min();
+    const std::int64_t start = sqlite3_column_int64(findBlock_->Get(), 0);
     findBlock_->Reset();
-    if (found != SQLITE_ROW && found != SQLITE_DONE) {
+    if (found == SQLITE_ROW) {
+        return std::optional<std::int64_t>(start);
+    }
+    if (found != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("read"));
     }
+    return std::optional<std::int64_t>();
+}
+
+Expected<std::optional<double>, std::string> SqliteFrameStore::OhmsBefore(std::int64_t stationId,
+                                                                          std::int64_t beforeMs) {
     ohmsBefore_->Bind(1, stationId);
-    ohmsBefore_->Bind(2, start);
-    const int before = Step(*ohmsBefore_);
-    const double ohms = before == SQLITE_ROW ? sqlite3_column_double(ohmsBefore_->Get(), 0) : 0;
+    ohmsBefore_->Bind(2, beforeMs);
+    const int found = Step(*ohmsBefore_);
+    const double ohms = sqlite3_column_double(ohmsBefore_->Get(), 0);
     ohmsBefore_->Reset();
-    if (before != SQLITE_ROW && before != SQLITE_DONE) {
+    if (found == SQLITE_ROW) {
+        return std::optional<double>(ohms);
+    }
+    if (found != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("read"));
     }
+    return std::optional<double>();
+}
+
+Expected<void, std::string> SqliteFrameStore::DropBlocksFrom(std::int64_t stationId,
+                                                             std::int64_t fromMs) {
     dropBlocks_->Bind(1, stationId);
-    dropBlocks_->Bind(2, start);
+    dropBlocks_->Bind(2, fromMs);
     const int dropped = Step(*dropBlocks_);
     dropBlocks_->Reset();
     if (dropped != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("write"));
     }
-    ChannelBlockBuilder builder(ohms);
+    return {};
+}
+
+Expected<void, std::string> SqliteFrameStore::AddFramesFrom(std::int64_t stationId,
+                                                            std::int64_t fromMs,
+                                                            ChannelBlockBuilder& builder) {
     framesFrom_->Bind(1, stationId);
-    framesFrom_->Bind(2, start);
+    framesFrom_->Bind(2, fromMs);
     int step = SQLITE_ROW;
     while ((step = Step(*framesFrom_)) == SQLITE_ROW) {
         builder.Add(sqlite3_column_int64(framesFrom_->Get(), 0), SqliteText(framesFrom_->Get(), 1));
@@ -626,11 +638,16 @@ Expected<void, std::string> SqliteFrameStore::RepackFrom(std::int64_t stationId,
     if (step != SQLITE_DONE) {
         return Unexpected<std::string>(Failure("read"));
     }
+    return {};
+}
+
+Expected<void, std::string> SqliteFrameStore::InsertBlocks(std::int64_t stationId,
+                                                           std::span<const ChannelBlock> blocks) {
     const auto blob = [&](int index, const std::string& bytes) {
         sqlite3_bind_blob(insertBlock_->Get(), index, bytes.data(), static_cast<int>(bytes.size()),
                           SQLITE_STATIC);
     };
-    for (const ChannelBlock& block : builder.Finish()) {
+    for (const ChannelBlock& block : blocks) {
         insertBlock_->Bind(1, stationId);
         insertBlock_->Bind(2, block.firstMs);
         insertBlock_->Bind(3, block.lastMs);
@@ -664,7 +681,8 @@ Expected<void, std::string> SqliteFrameStore::RepackAll() {
         return Unexpected<std::string>(Failure("read"));
     }
     for (const std::int64_t station : stations) {
-        if (auto packed = RepackFrom(station, std::numeric_limits<std::int64_t>::min()); !packed) {
+        if (auto packed = RepackStation(*this, station, std::numeric_limits<std::int64_t>::min());
+            !packed) {
             return packed;
         }
     }

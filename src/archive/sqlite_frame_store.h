@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "archive/channel_blocks.h"
 #include "archive/frame_store.h"
 
 struct sqlite3;
@@ -25,7 +26,7 @@ struct SqliteFailure {
 };
 
 // A store is used by one thread at a time.
-class SqliteFrameStore : public FrameStore {
+class SqliteFrameStore : public FrameStore, private ChannelBlockRows {
   public:
     // The archive at path, made when missing, its tables brought up to this program's
     // version; or why it cannot be used.
@@ -54,9 +55,16 @@ class SqliteFrameStore : public FrameStore {
     Expected<std::int64_t, std::string> StationId(std::string_view callSign, bool own);
     Expected<std::int64_t, std::string> SourceId(const FrameSource& source);
     Expected<StoreCount, std::string> StoreInTransaction(std::span<const ArchivedFrame> frames);
-    // Packs a station's frames again from the block that holds fromMs (or from its first
-    // frame) on, within the caller's transaction.
-    Expected<void, std::string> RepackFrom(std::int64_t stationId, std::int64_t fromMs);
+    Expected<std::optional<std::int64_t>, std::string> BlockStartingBy(std::int64_t stationId,
+                                                                       std::int64_t atMs) override;
+    Expected<std::optional<double>, std::string> OhmsBefore(std::int64_t stationId,
+                                                            std::int64_t beforeMs) override;
+    Expected<void, std::string> DropBlocksFrom(std::int64_t stationId,
+                                               std::int64_t fromMs) override;
+    Expected<void, std::string> AddFramesFrom(std::int64_t stationId, std::int64_t fromMs,
+                                              ChannelBlockBuilder& builder) override;
+    Expected<void, std::string> InsertBlocks(std::int64_t stationId,
+                                             std::span<const ChannelBlock> blocks) override;
     // Packs every station's frames, for a file brought to the version with blocks.
     Expected<void, std::string> RepackAll();
     Expected<ChannelSeries, std::string> ReadPackedChannelInTransaction(const FrameQuery& query,
@@ -77,7 +85,7 @@ class SqliteFrameStore : public FrameStore {
     sqlite3* db_;
     std::optional<SqliteFailure> remembered_;
     std::string name_;  // the file's path, for messages
-    std::unique_ptr<Statement> findFrame_;
+    std::unique_ptr<Statement> framesAround_;
     std::unique_ptr<Statement> insertFrame_;
     std::unique_ptr<Statement> addSource_;
     std::unique_ptr<Statement> countSource_;

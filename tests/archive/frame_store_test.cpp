@@ -235,6 +235,7 @@ TEST_P(FrameStoreTest, AChannelReadsAsTheDecodedLines) {
         ASSERT_TRUE(store->Store({&live, 1}));
     }
 
+    ASSERT_TRUE(store->ReadPackedChannel({}, 2).has_value()) << "the channels are not packed";
     FrameQuery bounded;
     bounded.since = testing_support::ArchiveTestTime(20000000 + 4 * 10000);  // no FF there
     bounded.until = testing_support::ArchiveTestTime(20000000 + 700 * 10000);
@@ -251,6 +252,95 @@ TEST_P(FrameStoreTest, AChannelReadsAsTheDecodedLines) {
             EXPECT_EQ(read->suspect, decoded.suspect) << "channel " << channel;
         }
     }
+}
+
+// One frame once at its edges: the same line of a station is the same frame up to
+// kSameFrameWithinMs apart, either way and from any source, and another frame from a
+// millisecond beyond; other lines of the same second are other frames. Each case holds in
+// one batch as against the archive.
+TEST_P(FrameStoreTest, OneFrameOnceAtTheEdgesOfItsTime) {
+    struct Case {
+        const char* what;
+        std::int64_t laterMs;   // the second copy's time after the first's
+        std::uint32_t line;     // the second copy's line (the first's is line 0)
+        const char* source;     // the second copy's source (the first's is "live")
+        std::uint32_t frames;   // frames the station then has
+        std::uint32_t sources;  // sources of its first frame
+    };
+    const std::vector<Case> cases = {
+        {"4.999 s later, from a recording", 4999, 0, "recording.wav", 1, 2},
+        {"4.999 s earlier, from a recording", -4999, 0, "recording.wav", 1, 2},
+        {"5 s later, from a recording", kSameFrameWithinMs, 0, "recording.wav", 1, 2},
+        {"5.001 s later: sent again", 5001, 0, "recording.wav", 2, 1},
+        {"5.001 s earlier: sent again", -5001, 0, "live", 2, 1},
+        {"the same millisecond from the same source", 0, 0, "live", 1, 1},
+        {"the same second, another line", 300, 1, "live", 2, 1},
+    };
+    auto store = Open();
+    ASSERT_TRUE(store);
+    int station = 0;
+    for (const Case& c : cases) {
+        for (const bool oneBatch : {false, true}) {
+            const std::string call = "S" + std::to_string(station++);
+            const ArchivedFrame first = ArchiveTestFrame(0, 0, "live", call);
+            ArchivedFrame second = ArchiveTestFrame(c.line, c.laterMs, c.source, call);
+            second.source.kind = std::string_view(c.source) == "live" ? FrameSourceKind::Log
+                                                                      : FrameSourceKind::Recording;
+            std::uint64_t added = 0;
+            if (oneBatch) {
+                const std::vector<ArchivedFrame> batch{first, second};
+                const auto stored = store->Store(batch);
+                ASSERT_TRUE(stored) << stored.error();
+                added = stored->added;
+            } else {
+                const auto stored = store->Store({&first, 1});
+                const auto again = store->Store({&second, 1});
+                ASSERT_TRUE(stored && again);
+                added = stored->added + again->added;
+            }
+            FrameQuery query;
+            query.station = call;
+            std::vector<std::uint32_t> sources;
+            ASSERT_TRUE(store->Read(
+                query, [&](const StoredFrameView& frame) { sources.push_back(frame.sources); }));
+            const std::string where = std::string(c.what) + (oneBatch ? ", one batch" : "");
+            EXPECT_EQ(added, c.frames) << where;
+            ASSERT_EQ(sources.size(), c.frames) << where;
+            const std::size_t firstAt = c.laterMs < 0 && c.frames == 2 ? 1 : 0;
+            EXPECT_EQ(sources[firstAt], c.sources) << where;
+        }
+    }
+}
+
+// Thousands of frames stamped in one second (a log without seconds) are each one frame,
+// and the same thousands from another source add that source to each.
+TEST_P(FrameStoreTest, ThousandsOfFramesOfOneSecondAreEachOneFrame) {
+    constexpr std::uint32_t kFrames = 3000;
+    std::vector<ArchivedFrame> logged;
+    for (std::uint32_t n = 0; n < kFrames; ++n) {
+        logged.push_back(ArchiveTestFrame(n, n % 1000, "no-seconds.log"));
+    }
+    auto store = Open();
+    ASSERT_TRUE(store);
+    const auto stored = store->Store(logged);
+    ASSERT_TRUE(stored) << stored.error();
+    EXPECT_EQ(stored->added, kFrames);
+    for (ArchivedFrame& frame : logged) {
+        frame.source.name = "recording.wav";
+        frame.receivedUtc += std::chrono::milliseconds(2000);
+    }
+    const auto again = store->Store(logged);
+    ASSERT_TRUE(again) << again.error();
+    EXPECT_EQ(again->added, 0u);
+    EXPECT_EQ(again->alreadyHad, kFrames);
+    std::uint32_t frames = 0;
+    std::uint32_t twice = 0;
+    ASSERT_TRUE(store->Read({}, [&](const StoredFrameView& frame) {
+        ++frames;
+        twice += frame.sources == 2 ? 1 : 0;
+    }));
+    EXPECT_EQ(frames, kFrames);
+    EXPECT_EQ(twice, kFrames);
 }
 
 // Two programs storing the same pass at once both finish, and every frame is there once
@@ -321,6 +411,52 @@ TEST_P(PostgresArchiveTest, ANewerOrAnotherProgramsDatabaseIsLeftAlone) {
     EXPECT_NE(refused.error().message.find("another program"), std::string::npos)
         << refused.error().message;
     EXPECT_FALSE(server.Run(another, "SELECT 1 FROM frame"));
+}
+
+// A database of the first version (frames without packed channels) is brought up to date
+// when opened: its channels then read as its lines decode, and new frames go on being
+// stored.
+TEST_P(PostgresArchiveTest, AFirstVersionDatabaseGetsItsChannelsPacked) {
+    auto& server = *Server().server;
+    std::vector<ArchivedFrame> frames;
+    for (std::uint32_t n = 0; n < 1500; ++n) {
+        frames.push_back(
+            ArchivedFrame{VariedLine(n), testing_support::ArchiveTestTime(std::int64_t{n} * 10000),
+                          FrameSource{FrameSourceKind::Log, "pass.log"}, "K1ABC", true});
+    }
+    {
+        auto store = Open();
+        ASSERT_TRUE(store && store->Store(frames));
+    }
+    // What the first version left: the same frames, no blocks.
+    ASSERT_TRUE(server.Run(connection_,
+                           "DROP TABLE channel_block; UPDATE archive_version SET version = 1"));
+    auto store = Open();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(server.Value(connection_, "SELECT max(version) FROM archive_version"), "2");
+    ASSERT_TRUE(store->Store(ArchiveTestFrames(100000, 1)));
+    ASSERT_TRUE(store->ReadPackedChannel({}, 2).has_value());
+    for (const int channel : {2, kChannelTemperature, 5}) {
+        const auto read = ReadChannel(*store, {}, channel);
+        ASSERT_TRUE(read) << read.error();
+        const ChannelSeries decoded = DecodedChannel(*store, {}, channel);
+        EXPECT_EQ(read->values.size(), 1501u) << "channel " << channel;
+        EXPECT_EQ(read->values, decoded.values) << "channel " << channel;
+        EXPECT_EQ(read->receivedMs, decoded.receivedMs) << "channel " << channel;
+    }
+}
+
+// Packed channel values that are not what the program wrote are told as damage, never
+// read as values.
+TEST_P(PostgresArchiveTest, DamagedChannelValuesAreTold) {
+    auto& server = *Server().server;
+    auto store = Open();
+    ASSERT_TRUE(store && store->Store(ArchiveTestFrames(0, 10)));
+    ASSERT_TRUE(server.Run(connection_, "UPDATE channel_block SET channel_2 = '\\x00ff'"));
+    const auto read = ReadChannel(*store, {}, 2);
+    ASSERT_FALSE(read);
+    EXPECT_NE(read.error().find("damaged"), std::string::npos) << read.error();
+    EXPECT_TRUE(ReadChannel(*store, {}, 5));
 }
 
 // A batch the server refuses stores none of its frames, and says why in words.

@@ -1,0 +1,110 @@
+#include "archive/same_frames.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+#include "archive/frame_store.h"
+
+namespace selvano {
+
+std::vector<StationSpan> SpansAround(std::span<const FrameAt> frames) {
+    std::vector<FrameAt> sorted(frames.begin(), frames.end());
+    std::sort(sorted.begin(), sorted.end(), [](const FrameAt& a, const FrameAt& b) {
+        return a.stationId != b.stationId ? a.stationId < b.stationId : a.receivedMs < b.receivedMs;
+    });
+    std::vector<StationSpan> spans;
+    for (const FrameAt& frame : sorted) {
+        const std::int64_t from = frame.receivedMs - kSameFrameWithinMs;
+        const std::int64_t to = frame.receivedMs + kSameFrameWithinMs;
+        if (!spans.empty() && spans.back().stationId == frame.stationId &&
+            from <= spans.back().toMs) {
+            spans.back().toMs = std::max(spans.back().toMs, to);
+        } else {
+            spans.push_back(StationSpan{frame.stationId, from, to});
+        }
+    }
+    return spans;
+}
+
+std::string SameFrames::Key(std::int64_t stationId, std::string_view line) {
+    std::string key(reinterpret_cast<const char*>(&stationId), sizeof stationId);
+    key.append(line);
+    return key;
+}
+
+void SameFrames::Add(std::int64_t stationId, std::string_view line, KnownFrame frame) {
+    frames_[Key(stationId, line)].push_back(frame);
+}
+
+const KnownFrame* SameFrames::Find(std::int64_t stationId, std::string_view line,
+                                   std::int64_t receivedMs) const {
+    const auto found = frames_.find(Key(stationId, line));
+    if (found == frames_.end()) {
+        return nullptr;
+    }
+    const KnownFrame* earliest = nullptr;
+    for (const KnownFrame& known : found->second) {
+        if (std::llabs(known.receivedMs - receivedMs) <= kSameFrameWithinMs &&
+            (earliest == nullptr || known.receivedMs < earliest->receivedMs)) {
+            earliest = &known;
+        }
+    }
+    return earliest;
+}
+
+Expected<std::vector<FrameIds>, std::string> IdsOfBatch(
+    std::span<const ArchivedFrame> frames,
+    const std::function<Expected<std::int64_t, std::string>(const ArchivedFrame&)>& stationId,
+    const std::function<Expected<std::int64_t, std::string>(const FrameSource&)>& sourceId) {
+    std::map<std::pair<std::string_view, bool>, std::int64_t> stations;
+    std::map<std::pair<FrameSourceKind, std::string_view>, std::int64_t> sources;
+    std::vector<FrameIds> ids;
+    ids.reserve(frames.size());
+    for (const ArchivedFrame& frame : frames) {
+        auto station = stations.find({frame.station, frame.ownStation});
+        if (station == stations.end()) {
+            const auto id = stationId(frame);
+            if (!id) {
+                return Unexpected<std::string>(id.error());
+            }
+            station =
+                stations.emplace(std::pair{std::string_view(frame.station), frame.ownStation}, *id)
+                    .first;
+        }
+        auto source = sources.find({frame.source.kind, frame.source.name});
+        if (source == sources.end()) {
+            const auto id = sourceId(frame.source);
+            if (!id) {
+                return Unexpected<std::string>(id.error());
+            }
+            source =
+                sources
+                    .emplace(std::pair{frame.source.kind, std::string_view(frame.source.name)}, *id)
+                    .first;
+        }
+        ids.push_back(FrameIds{station->second, source->second});
+    }
+    return ids;
+}
+
+BatchPlan PlanBatch(std::span<const ArchivedFrame> frames, std::span<const FrameIds> ids,
+                    SameFrames& known) {
+    BatchPlan plan;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const std::int64_t ms = frames[i].receivedUtc.time_since_epoch().count();
+        const KnownFrame* same = known.Find(ids[i].stationId, frames[i].line, ms);
+        if (same == nullptr) {
+            plan.added.push_back(i);
+            known.Add(ids[i].stationId, frames[i].line, KnownFrame{ms, ids[i].sourceId});
+            continue;
+        }
+        ++plan.alreadyHad;
+        if (same->sourceId != ids[i].sourceId) {
+            plan.moreSources.push_back(BatchPlan::Copy{i, same->receivedMs});
+        }
+    }
+    return plan;
+}
+
+}  // namespace selvano

@@ -1,0 +1,89 @@
+// The one-frame-once check of a batch, in memory. The archived frames near the batch's
+// frames are read once, span by span, and each frame of the batch is then looked up by its
+// station and line; a frame stored from the batch is looked up by those after it. Looking
+// each frame up in the table instead would read every archived frame within
+// kSameFrameWithinMs of it, so that thousands of frames stamped in one second (a log
+// without seconds) would read each other thousands of times over.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "archive/archived_frame.h"
+#include "common/expected.h"
+
+namespace selvano {
+
+// A frame of a station at a time, as the check needs it.
+struct FrameAt {
+    std::int64_t stationId;
+    std::int64_t receivedMs;
+};
+
+// Times of a station that hold every archived frame within kSameFrameWithinMs of some
+// frame of a batch; spans of a station never overlap and are in time order.
+struct StationSpan {
+    std::int64_t stationId;
+    std::int64_t fromMs;
+    std::int64_t toMs;
+};
+
+std::vector<StationSpan> SpansAround(std::span<const FrameAt> frames);
+
+// An archived frame that a frame of the batch may be another copy of.
+struct KnownFrame {
+    std::int64_t receivedMs;
+    std::int64_t sourceId;  // the source that brought it first
+};
+
+class SameFrames {
+  public:
+    // A frame the archive holds within the spans, or one the batch has just stored.
+    void Add(std::int64_t stationId, std::string_view line, KnownFrame frame);
+
+    // The earliest known frame of the station with this line within kSameFrameWithinMs
+    // either side of receivedMs, or nothing.
+    const KnownFrame* Find(std::int64_t stationId, std::string_view line,
+                           std::int64_t receivedMs) const;
+
+  private:
+    static std::string Key(std::int64_t stationId, std::string_view line);
+
+    std::unordered_map<std::string, std::vector<KnownFrame>> frames_;
+};
+
+// A batch's frame by the store's keys of its station and its source.
+struct FrameIds {
+    std::int64_t stationId;
+    std::int64_t sourceId;
+};
+
+// The keys of every frame of a batch; stations and sources are few, so each is asked of
+// the store once per batch.
+Expected<std::vector<FrameIds>, std::string> IdsOfBatch(
+    std::span<const ArchivedFrame> frames,
+    const std::function<Expected<std::int64_t, std::string>(const ArchivedFrame&)>& stationId,
+    const std::function<Expected<std::int64_t, std::string>(const FrameSource&)>& sourceId);
+
+// Where each frame of a batch goes, in the batch's order.
+struct BatchPlan {
+    std::vector<std::size_t> added;  // frames new to the archive
+    // A frame that another source brought already: its source joins that frame's sources.
+    struct Copy {
+        std::size_t frame;
+        std::int64_t archivedMs;  // the reception time of the frame it is a copy of
+    };
+    std::vector<Copy> moreSources;
+    std::uint64_t alreadyHad = 0;
+};
+
+// known holds the archived frames within SpansAround the batch's frames.
+BatchPlan PlanBatch(std::span<const ArchivedFrame> frames, std::span<const FrameIds> ids,
+                    SameFrames& known);
+
+}  // namespace selvano
