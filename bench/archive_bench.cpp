@@ -1,8 +1,8 @@
 // The archive's figures, each beside its target: a batch import of a million frames (beside
 // the sqlite3 program importing the same rows into the same table, the floor), a live frame
 // stored on its own, one channel read over the million frames, the bytes a frame takes on
-// disk, and opening the archive (which checks it for damage); then the same on a PostgreSQL
-// server of its own.
+// disk, opening the archive (which checks it for damage) and 20,000 frames of one second;
+// then the same on a PostgreSQL server of its own.
 #include <sys/wait.h>
 
 #include <unistd.h>
@@ -125,6 +125,27 @@ bool LiveFigures(FrameStore& store, std::int64_t afterMs, const char* prefix) {
     return true;
 }
 
+// Frames stamped in one second (a log without seconds, an import) stored in one batch: the
+// check for frames held already must not compare each with all the others.
+bool OneSecondFigure(FrameStore& store, std::int64_t atMs, const char* prefix) {
+    std::vector<ArchivedFrame> frames = Frames(20000, atMs);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        frames[i].line = FrameLine(static_cast<std::uint32_t>(3000000 + i));
+        frames[i].receivedUtc =
+            ReceptionTime(std::chrono::milliseconds(atMs + static_cast<std::int64_t>(i % 1000)));
+    }
+    const auto begin = Clock::now();
+    const auto stored = store.Store(frames);
+    if (!stored || stored->added != frames.size()) {
+        std::fprintf(stderr, "%s\n",
+                     stored ? "frames were taken for doubles" : stored.error().c_str());
+        return false;
+    }
+    Row((std::string(prefix) + "20,000 frames in one second, one batch").c_str(),
+        MillisecondsSince(begin), "ms", "");
+    return true;
+}
+
 // One channel read over every frame, best of runs; false when the points are not all there.
 bool ChannelFigure(FrameStore& store, std::size_t frames, int runs, const std::string& what,
                    const char* target) {
@@ -170,15 +191,16 @@ void PostgresFigures(const std::vector<ArchivedFrame>& all, std::int64_t afterMs
     if (!LiveFigures(**store, afterMs, "postgresql: ")) {
         return;
     }
-    ChannelFigure(**store, kServerFrames + 200, 3, "postgresql: one channel over 200,200 frames",
-                  "(lines decoded)");
+    ChannelFigure(**store, kServerFrames + 200, 5,
+                  "postgresql: one channel over 200,200 frames, best of 5", "");
     const auto bytes = server->Value(
         connection,
         "SELECT sum(pg_total_relation_size(c)) FROM unnest(ARRAY['station', 'source', "
-        "'frame', 'frame_source']::regclass[]) c");
+        "'frame', 'frame_source', 'channel_block']::regclass[]) c");
     if (bytes) {
         Row("postgresql: tables per frame", std::stod(*bytes) / (kServerFrames + 200), "bytes", "");
     }
+    OneSecondFigure(**store, afterMs + 1000000000, "postgresql: ");
 }
 #endif
 
@@ -227,9 +249,13 @@ int main() {
             rows = std::min(rows, MillisecondsSince(begin));
         }
         Row("  beside: stepping the frames' rows alone", rows, "ms", "");
+        if (!OneSecondFigure(**store, start + 5000000000000, "")) {
+            return 1;
+        }
     }
-    Row("archive file per frame", static_cast<double>(std::filesystem::file_size(file)) / kFrames,
-        "bytes", "<= 100");
+    Row("archive file per frame",
+        static_cast<double>(std::filesystem::file_size(file)) / (kFrames + 20200), "bytes",
+        "<= 100");
     std::filesystem::remove_all(folder);
 #ifdef SELVANO_WITH_POSTGRES
     PostgresFigures(frames, start + 4000000000000);

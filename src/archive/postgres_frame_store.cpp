@@ -96,7 +96,14 @@ INSERT INTO archive_version VALUES (1);
 // checked and written by the program from now on, in the same transaction as their blocks:
 // store_frames goes, so that a program of version 1 still connected cannot store frames
 // without their blocks; its frames wait on its station instead.
+// A frame's station and source are no longer checked by the server, row by row, as the
+// file does not check them either: that check took most of the time of an import. The
+// program takes both keys from the rows it finds or adds in the same transaction, under
+// the writers' lock, and removes no station or source.
 constexpr std::string_view kVersion2 = R"sql(
+ALTER TABLE frame DROP CONSTRAINT IF EXISTS frame_station_id_fkey,
+    DROP CONSTRAINT IF EXISTS frame_source_id_fkey;
+ALTER TABLE frame_source DROP CONSTRAINT IF EXISTS frame_source_source_id_fkey;
 CREATE TABLE channel_block (
     station_id BIGINT NOT NULL REFERENCES station (id),
     first_ms BIGINT NOT NULL,
@@ -484,12 +491,15 @@ Expected<SameFrames, std::string> PostgresFrameStore::FramesAround(
     for (std::string* array : {&stations, &from, &to}) {
         array->push_back('}');
     }
+    // Span by span along the frames' key, however few or many the spans: the planner would
+    // otherwise take a join with every frame of the table for a few spans.
     const Result found =
         Run(connection_,
-            "SELECT f.station_id, f.received_ms, f.line, f.source_id FROM "
+            "SELECT s.station_id, f.received_ms, f.line, f.source_id FROM "
             "unnest($1::bigint[], $2::bigint[], $3::bigint[]) AS s (station_id, from_ms, to_ms) "
-            "JOIN frame f ON f.received_ms BETWEEN s.from_ms AND s.to_ms "
-            "AND f.station_id = s.station_id",
+            "CROSS JOIN LATERAL (SELECT received_ms, line, source_id FROM frame "
+            "WHERE received_ms BETWEEN s.from_ms AND s.to_ms AND station_id = s.station_id "
+            "OFFSET 0) f",
             {stations, from, to});
     if (!found.Ok()) {
         return Unexpected<std::string>(Failure("read"));
