@@ -3,7 +3,9 @@
 // stored on its own, one channel read over the million frames, the bytes a frame takes on
 // disk, opening the archive (which checks it for damage) and 20,000 frames of one second;
 // then the same on a PostgreSQL server of its own.
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -106,22 +108,54 @@ std::optional<double> ImportRate(FrameStore& store, const std::vector<ArchivedFr
     return static_cast<double>(frames.size()) / (MillisecondsSince(begin) / 1000);
 }
 
-// Live frames stored one at a time after the archive's frames: the median and slowest.
+// What this thread has had of the processor so far: its time in milliseconds, and how
+// often another took the processor from it.
+struct ProcessorUse {
+    double ms;
+    long preempted;
+};
+
+// The thread's clock, not getrusage's times, which are shared out by the scheduler's ticks
+// of several milliseconds.
+ProcessorUse ThreadProcessorUse() {
+    timespec clock{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &clock);
+    rusage use{};
+    getrusage(RUSAGE_THREAD, &use);
+    return ProcessorUse{
+        static_cast<double>(clock.tv_sec) * 1000 + static_cast<double>(clock.tv_nsec) / 1e6,
+        use.ru_nivcsw};
+}
+
+// Live frames stored one at a time after the archive's frames: the median and slowest,
+// and for the slowest its processor time and how often it was preempted: on a busy
+// machine a frame may wait for the processor far longer than it needs it.
 bool LiveFigures(FrameStore& store, std::int64_t afterMs, const char* prefix) {
     const auto live = Frames(200, afterMs);
-    std::vector<double> times;
+    struct Timed {
+        double ms;
+        ProcessorUse use;
+        bool operator<(const Timed& other) const { return ms < other.ms; }
+    };
+    std::vector<Timed> times;
     for (const ArchivedFrame& frame : live) {
+        const ProcessorUse before = ThreadProcessorUse();
         const auto one = Clock::now();
         if (!store.Store({&frame, 1})) {
             return false;
         }
-        times.push_back(MillisecondsSince(one));
+        const double ms = MillisecondsSince(one);
+        const ProcessorUse after = ThreadProcessorUse();
+        times.push_back(Timed{ms, {after.ms - before.ms, after.preempted - before.preempted}});
     }
     std::sort(times.begin(), times.end());
-    Row((std::string(prefix) + "a live frame stored, median of 200").c_str(),
-        times[times.size() / 2], "ms", "< 5");
-    Row((std::string(prefix) + "a live frame stored, slowest of 200").c_str(), times.back(), "ms",
+    const std::string at(prefix);
+    Row((at + "a live frame stored, median of 200").c_str(), times[times.size() / 2].ms, "ms",
         "< 5");
+    Row((at + "a live frame stored, slowest of 200").c_str(), times.back().ms, "ms", "< 5");
+    Row((at + "  the slowest: processor time").c_str(), times.back().use.ms, "ms", "");
+    Row((at + "  the slowest: preempted").c_str(), static_cast<double>(times.back().use.preempted),
+        "times", "");
     return true;
 }
 

@@ -703,13 +703,11 @@ Expected<void, std::string> PostgresFrameStore::InsertBlocks(std::int64_t statio
             const ChannelBlock& block = some[b];
             const std::size_t p = values.size() + 1;
             sql += b == 0 ? "(" : ", (";
-            sql += "$" + std::to_string(p) + ", $" + std::to_string(p + 1) + ", $" +
-                   std::to_string(p + 2) + ", $" + std::to_string(p + 3) + ", $" +
-                   std::to_string(p + 4);
-            for (std::size_t c = 5; c < static_cast<std::size_t>(kColumns); ++c) {
-                sql += ", $" + std::to_string(p + c);
+            for (std::size_t c = 0; c < static_cast<std::size_t>(kColumns); ++c) {
+                sql += c == 0 ? "$" : ", $";
+                sql += std::to_string(p + c);
             }
-            sql += ")";
+            sql += ')';
             numbers.push_back(std::to_string(block.firstMs));
             numbers.push_back(std::to_string(block.lastMs));
             numbers.push_back(std::to_string(block.frames));
