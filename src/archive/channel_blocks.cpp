@@ -183,6 +183,16 @@ Expected<void, std::string> RepackStation(ChannelBlockRows& rows, std::int64_t s
     return rows.InsertBlocks(stationId, builder.Finish());
 }
 
+Expected<void, std::string> RepackStations(
+    ChannelBlockRows& rows, const std::map<std::int64_t, std::int64_t>& fromMsByStation) {
+    for (const auto& [stationId, fromMs] : fromMsByStation) {
+        if (auto packed = RepackStation(rows, stationId, fromMs); !packed) {
+            return packed;
+        }
+    }
+    return {};
+}
+
 bool AppendChannelPoints(std::int64_t firstMs, std::string_view times, std::string_view column,
                          std::int64_t sinceMs, std::int64_t untilMs, ChannelSeries& series) {
     std::vector<std::int64_t> at;

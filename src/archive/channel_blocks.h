@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,6 +80,10 @@ class ChannelBlockRows {
 // when none does), within the caller's transaction: after frames were stored from fromMs on.
 Expected<void, std::string> RepackStation(ChannelBlockRows& rows, std::int64_t stationId,
                                           std::int64_t fromMs);
+
+// RepackStation for each station from its time on (fromMsByStation).
+Expected<void, std::string> RepackStations(
+    ChannelBlockRows& rows, const std::map<std::int64_t, std::int64_t>& fromMsByStation);
 
 // Appends the points of one channel of a packed block to series, those received within
 // [sinceMs, untilMs]. False when the packed columns are not what a builder writes.

@@ -436,12 +436,7 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
     if (!ids) {
         return Unexpected<std::string>(ids.error());
     }
-    std::vector<FrameAt> at;
-    at.reserve(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        at.push_back(
-            FrameAt{(*ids)[i].stationId, frames[i].receivedUtc.time_since_epoch().count()});
-    }
+    const std::vector<FrameAt> at = FramesAt(frames, *ids);
     auto known = FramesAround(SpansAround(at));
     if (!known) {
         return Unexpected<std::string>(known.error());
@@ -453,22 +448,10 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
     if (auto added = AddSources(frames, *ids, plan.moreSources); !added) {
         return Unexpected<std::string>(added.error());
     }
-    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
-    for (const std::size_t i : plan.added) {
-        const auto [earliest, first] = earliestAdded.emplace(at[i].stationId, at[i].receivedMs);
-        if (!first) {
-            earliest->second = std::min(earliest->second, at[i].receivedMs);
-        }
+    if (auto packed = RepackStations(*this, plan.earliestAddedMs); !packed) {
+        return Unexpected<std::string>(packed.error());
     }
-    for (const auto& [stationId, fromMs] : earliestAdded) {
-        if (auto packed = RepackStation(*this, stationId, fromMs); !packed) {
-            return Unexpected<std::string>(packed.error());
-        }
-    }
-    StoreCount count;
-    count.added = plan.added.size();
-    count.alreadyHad = plan.alreadyHad;
-    return count;
+    return plan.Count();
 }
 
 Expected<SameFrames, std::string> PostgresFrameStore::FramesAround(

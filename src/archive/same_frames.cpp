@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
-
-#include "archive/frame_store.h"
 
 namespace selvano {
 
@@ -88,6 +85,23 @@ Expected<std::vector<FrameIds>, std::string> IdsOfBatch(
     return ids;
 }
 
+std::vector<FrameAt> FramesAt(std::span<const ArchivedFrame> frames,
+                              std::span<const FrameIds> ids) {
+    std::vector<FrameAt> at;
+    at.reserve(frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        at.push_back(FrameAt{ids[i].stationId, frames[i].receivedUtc.time_since_epoch().count()});
+    }
+    return at;
+}
+
+StoreCount BatchPlan::Count() const {
+    StoreCount count;
+    count.added = added.size();
+    count.alreadyHad = alreadyHad;
+    return count;
+}
+
 BatchPlan PlanBatch(std::span<const ArchivedFrame> frames, std::span<const FrameIds> ids,
                     SameFrames& known) {
     BatchPlan plan;
@@ -97,6 +111,10 @@ BatchPlan PlanBatch(std::span<const ArchivedFrame> frames, std::span<const Frame
         if (same == nullptr) {
             plan.added.push_back(i);
             known.Add(ids[i].stationId, frames[i].line, KnownFrame{ms, ids[i].sourceId});
+            const auto [earliest, first] = plan.earliestAddedMs.emplace(ids[i].stationId, ms);
+            if (!first) {
+                earliest->second = std::min(earliest->second, ms);
+            }
             continue;
         }
         ++plan.alreadyHad;

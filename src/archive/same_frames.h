@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "archive/archived_frame.h"
+#include "archive/frame_store.h"
 #include "common/expected.h"
 
 namespace selvano {
@@ -70,9 +72,14 @@ Expected<std::vector<FrameIds>, std::string> IdsOfBatch(
     const std::function<Expected<std::int64_t, std::string>(const ArchivedFrame&)>& stationId,
     const std::function<Expected<std::int64_t, std::string>(const FrameSource&)>& sourceId);
 
+// Each frame of a batch at its station's key.
+std::vector<FrameAt> FramesAt(std::span<const ArchivedFrame> frames, std::span<const FrameIds> ids);
+
 // Where each frame of a batch goes, in the batch's order.
 struct BatchPlan {
     std::vector<std::size_t> added;  // frames new to the archive
+    // By station: its earliest frame added, from which its channel blocks are packed again.
+    std::map<std::int64_t, std::int64_t> earliestAddedMs;
     // A frame that another source brought already: its source joins that frame's sources.
     struct Copy {
         std::size_t frame;
@@ -80,6 +87,8 @@ struct BatchPlan {
     };
     std::vector<Copy> moreSources;
     std::uint64_t alreadyHad = 0;
+
+    StoreCount Count() const;
 };
 
 // known holds the archived frames within SpansAround the batch's frames.

@@ -502,12 +502,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
     if (!ids) {
         return Unexpected<std::string>(ids.error());
     }
-    std::vector<FrameAt> at;
-    at.reserve(frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        at.push_back(
-            FrameAt{(*ids)[i].stationId, frames[i].receivedUtc.time_since_epoch().count()});
-    }
+    const std::vector<FrameAt> at = FramesAt(frames, *ids);
     SameFrames known;
     for (const StationSpan& span : SpansAround(at)) {
         framesAround_->Bind(1, span.stationId);
@@ -526,7 +521,6 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         }
     }
     const BatchPlan plan = PlanBatch(frames, *ids, known);
-    std::map<std::int64_t, std::int64_t> earliestAdded;  // by station
     for (const std::size_t i : plan.added) {
         const ArchivedFrame& frame = frames[i];
         const std::int64_t ms = at[i].receivedMs;
@@ -542,10 +536,6 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         insertFrame_->Reset();
         if (inserted != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("write"));
-        }
-        const auto [earliest, first] = earliestAdded.emplace(at[i].stationId, ms);
-        if (!first) {
-            earliest->second = std::min(earliest->second, ms);
         }
     }
     for (const BatchPlan::Copy& copy : plan.moreSources) {
@@ -570,15 +560,10 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
             return Unexpected<std::string>(Failure("write"));
         }
     }
-    for (const auto& [stationId, fromMs] : earliestAdded) {
-        if (auto packed = RepackStation(*this, stationId, fromMs); !packed) {
-            return Unexpected<std::string>(packed.error());
-        }
+    if (auto packed = RepackStations(*this, plan.earliestAddedMs); !packed) {
+        return Unexpected<std::string>(packed.error());
     }
-    StoreCount count;
-    count.added = plan.added.size();
-    count.alreadyHad = plan.alreadyHad;
-    return count;
+    return plan.Count();
 }
 
 Expected<std::optional<std::int64_t>, std::string> SqliteFrameStore::BlockStartingBy(
