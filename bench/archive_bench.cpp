@@ -31,7 +31,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFrames = 1000000;
 constexpr std::size_t kImportBatch = 50000;
-constexpr std::size_t kServerFrames = 200000;
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -200,9 +199,8 @@ bool ChannelFigure(FrameStore& store, std::size_t frames, int runs, const std::s
 }
 
 #ifdef SELVANO_WITH_POSTGRES
-// The same figures on a PostgreSQL server of the benchmark's own, on a fifth of the frames:
-// a server is for a club's stations, reached over a network, not for a million-frame
-// import in seconds.
+// The same figures on a PostgreSQL server of the benchmark's own, on its unix socket: over
+// a network each statement costs a round trip more.
 void PostgresFigures(const std::vector<ArchivedFrame>& all, std::int64_t afterMs) {
     std::string whyNot;
     auto server = testing_support::PostgresServer::Start(whyNot);
@@ -216,23 +214,23 @@ void PostgresFigures(const std::vector<ArchivedFrame>& all, std::int64_t afterMs
         std::printf("postgresql: %s\n", store.error().message.c_str());
         return;
     }
-    const std::vector<ArchivedFrame> frames(all.begin(), all.begin() + kServerFrames);
+    const std::vector<ArchivedFrame>& frames = all;
     const auto rate = ImportRate(**store, frames);
     if (!rate) {
         return;
     }
-    Row("postgresql: batch import of 200,000 frames", *rate, "frames/s", "");
+    Row("postgresql: batch import of 1,000,000 frames", *rate, "frames/s", "");
     if (!LiveFigures(**store, afterMs, "postgresql: ")) {
         return;
     }
-    ChannelFigure(**store, kServerFrames + 200, 5,
-                  "postgresql: one channel over 200,200 frames, best of 5", "");
+    ChannelFigure(**store, kFrames + 200, 5,
+                  "postgresql: one channel over 1,000,200 frames, best of 5", "<= 50");
     const auto bytes = server->Value(
         connection,
         "SELECT sum(pg_total_relation_size(c)) FROM unnest(ARRAY['station', 'source', "
         "'frame', 'frame_source', 'channel_block']::regclass[]) c");
     if (bytes) {
-        Row("postgresql: tables per frame", std::stod(*bytes) / (kServerFrames + 200), "bytes", "");
+        Row("postgresql: tables per frame", std::stod(*bytes) / (kFrames + 200), "bytes", "");
     }
     OneSecondFigure(**store, afterMs + 1000000000, "postgresql: ");
 }

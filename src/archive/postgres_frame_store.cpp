@@ -636,12 +636,19 @@ Expected<void, std::string> PostgresFrameStore::AddFramesFrom(std::int64_t stati
                                                               ChannelBlockBuilder& builder) {
     // In the order Read gives, so that the resistance carried from frame to frame is the
     // same; row by row, for a database brought to the version with blocks holds millions.
+    // Along the frames' key, which gives that order: until the server has looked at the
+    // frames of an import (its statistics come a minute or more later) it takes a range of
+    // the newest few hundred for a third of the table and reads all of it instead.
+    if (!Run(connection_, "SET LOCAL enable_seqscan = off; SET LOCAL enable_bitmapscan = off")
+             .Ok()) {
+        return Unexpected<std::string>(Failure("read"));
+    }
     const std::string station = std::to_string(stationId);
     const std::string from = std::to_string(fromMs);
     const std::array<const char*, 2> values{station.c_str(), from.c_str()};
     if (PQsendQueryParams(connection_,
                           "SELECT received_ms, line FROM frame WHERE station_id = $1 AND "
-                          "received_ms >= $2 ORDER BY received_ms, line",
+                          "received_ms >= $2 ORDER BY received_ms, station_id, line",
                           2, nullptr, values.data(), nullptr, nullptr, 0) == 0 ||
         PQsetSingleRowMode(connection_) == 0) {
         return Unexpected<std::string>(Failure("read"));
@@ -655,7 +662,8 @@ Expected<void, std::string> PostgresFrameStore::AddFramesFrom(std::int64_t stati
             failed = true;
         }
     }
-    if (failed) {
+    if (failed ||
+        !Run(connection_, "SET LOCAL enable_seqscan = on; SET LOCAL enable_bitmapscan = on").Ok()) {
         return Unexpected<std::string>(Failure("read"));
     }
     return {};
