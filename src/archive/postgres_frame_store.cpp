@@ -437,7 +437,7 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
         return Unexpected<std::string>(ids.error());
     }
     const std::vector<FrameAt> at = FramesAt(frames, *ids);
-    auto known = FramesAround(SpansAround(at));
+    auto known = FramesAround(SpansAround(at), frames.size());
     if (!known) {
         return Unexpected<std::string>(known.error());
     }
@@ -455,8 +455,8 @@ Expected<StoreCount, std::string> PostgresFrameStore::StoreInTransaction(
 }
 
 Expected<SameFrames, std::string> PostgresFrameStore::FramesAround(
-    const std::vector<StationSpan>& spans) {
-    SameFrames known;
+    const std::vector<StationSpan>& spans, std::size_t batchFrames) {
+    SameFrames known(batchFrames);
     if (spans.empty()) {
         return known;
     }
@@ -488,8 +488,8 @@ Expected<SameFrames, std::string> PostgresFrameStore::FramesAround(
         return Unexpected<std::string>(Failure("read"));
     }
     for (int row = 0; row < found.Rows(); ++row) {
-        known.Add(found.Integer(row, 0), found.Text(row, 2),
-                  KnownFrame{found.Integer(row, 1), found.Integer(row, 3)});
+        known.AddArchived(found.Integer(row, 0), found.Text(row, 2),
+                          KnownFrame{found.Integer(row, 1), found.Integer(row, 3)});
     }
     return known;
 }

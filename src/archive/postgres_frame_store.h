@@ -50,7 +50,8 @@ class PostgresFrameStore : public FrameStore, private ChannelBlockRows {
     Expected<void, std::string> Migrate();
     Expected<StoreCount, std::string> StoreInTransaction(std::span<const ArchivedFrame> frames);
     // The archived frames within the spans, in one query.
-    Expected<SameFrames, std::string> FramesAround(const std::vector<StationSpan>& spans);
+    Expected<SameFrames, std::string> FramesAround(const std::vector<StationSpan>& spans,
+                                                   std::size_t batchFrames);
     // The new frames of a batch, in one COPY.
     Expected<void, std::string> CopyFrames(std::span<const ArchivedFrame> frames,
                                            std::span<const FrameIds> ids,

@@ -24,27 +24,32 @@ std::vector<StationSpan> SpansAround(std::span<const FrameAt> frames) {
     return spans;
 }
 
-std::string SameFrames::Key(std::int64_t stationId, std::string_view line) {
-    std::string key(reinterpret_cast<const char*>(&stationId), sizeof stationId);
-    key.append(line);
-    return key;
+SameFrames::SameFrames(std::size_t expected) {
+    frames_.reserve(expected);
+}
+
+std::size_t SameFrames::KeyHash::operator()(const Key& key) const {
+    return std::hash<std::string_view>{}(key.line) ^
+           (static_cast<std::size_t>(key.stationId) * 0x9e3779b97f4a7c15u);
+}
+
+void SameFrames::AddArchived(std::int64_t stationId, std::string_view line, KnownFrame frame) {
+    Add(stationId, archivedLines_.emplace_back(line), frame);
 }
 
 void SameFrames::Add(std::int64_t stationId, std::string_view line, KnownFrame frame) {
-    frames_[Key(stationId, line)].push_back(frame);
+    frames_.emplace(Key{stationId, line}, frame);
 }
 
 const KnownFrame* SameFrames::Find(std::int64_t stationId, std::string_view line,
                                    std::int64_t receivedMs) const {
-    const auto found = frames_.find(Key(stationId, line));
-    if (found == frames_.end()) {
-        return nullptr;
-    }
     const KnownFrame* earliest = nullptr;
-    for (const KnownFrame& known : found->second) {
-        if (std::llabs(known.receivedMs - receivedMs) <= kSameFrameWithinMs &&
-            (earliest == nullptr || known.receivedMs < earliest->receivedMs)) {
-            earliest = &known;
+    const auto [first, last] = frames_.equal_range(Key{stationId, line});
+    for (auto known = first; known != last; ++known) {
+        const KnownFrame& frame = known->second;
+        if (std::llabs(frame.receivedMs - receivedMs) <= kSameFrameWithinMs &&
+            (earliest == nullptr || frame.receivedMs < earliest->receivedMs)) {
+            earliest = &frame;
         }
     }
     return earliest;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <span>
@@ -45,7 +46,12 @@ struct KnownFrame {
 
 class SameFrames {
   public:
-    // A frame the archive holds within the spans, or one the batch has just stored.
+    // expected: about how many frames will be added, so that the table is made once.
+    explicit SameFrames(std::size_t expected = 0);
+
+    // A frame the archive holds within the spans; its line is copied.
+    void AddArchived(std::int64_t stationId, std::string_view line, KnownFrame frame);
+    // A frame the batch has just stored; its line must outlive this.
     void Add(std::int64_t stationId, std::string_view line, KnownFrame frame);
 
     // The earliest known frame of the station with this line within kSameFrameWithinMs
@@ -54,9 +60,17 @@ class SameFrames {
                            std::int64_t receivedMs) const;
 
   private:
-    static std::string Key(std::int64_t stationId, std::string_view line);
+    struct Key {
+        std::int64_t stationId;
+        std::string_view line;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
 
-    std::unordered_map<std::string, std::vector<KnownFrame>> frames_;
+    std::unordered_multimap<Key, KnownFrame, KeyHash> frames_;
+    std::deque<std::string> archivedLines_;
 };
 
 // A batch's frame by the store's keys of its station and its source.

@@ -503,7 +503,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         return Unexpected<std::string>(ids.error());
     }
     const std::vector<FrameAt> at = FramesAt(frames, *ids);
-    SameFrames known;
+    SameFrames known(frames.size());
     for (const StationSpan& span : SpansAround(at)) {
         framesAround_->Bind(1, span.stationId);
         framesAround_->Bind(2, span.fromMs);
@@ -511,7 +511,7 @@ Expected<StoreCount, std::string> SqliteFrameStore::StoreInTransaction(
         sqlite3_stmt* statement = framesAround_->Get();
         int step = SQLITE_ROW;
         while ((step = Step(*framesAround_)) == SQLITE_ROW) {
-            known.Add(
+            known.AddArchived(
                 span.stationId, SqliteText(statement, 1),
                 KnownFrame{sqlite3_column_int64(statement, 0), sqlite3_column_int64(statement, 2)});
         }
