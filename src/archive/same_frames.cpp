@@ -1,7 +1,7 @@
 #include "archive/same_frames.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <limits>
 
 namespace selvano {
 
@@ -12,8 +12,15 @@ std::vector<StationSpan> SpansAround(std::span<const FrameAt> frames) {
     });
     std::vector<StationSpan> spans;
     for (const FrameAt& frame : sorted) {
-        const std::int64_t from = frame.receivedMs - kSameFrameWithinMs;
-        const std::int64_t to = frame.receivedMs + kSameFrameWithinMs;
+        // Saturated: a time at either end of the range does not wrap around.
+        constexpr std::int64_t kLowest = std::numeric_limits<std::int64_t>::min();
+        constexpr std::int64_t kHighest = std::numeric_limits<std::int64_t>::max();
+        const std::int64_t from = frame.receivedMs < kLowest + kSameFrameWithinMs
+                                      ? kLowest
+                                      : frame.receivedMs - kSameFrameWithinMs;
+        const std::int64_t to = frame.receivedMs > kHighest - kSameFrameWithinMs
+                                    ? kHighest
+                                    : frame.receivedMs + kSameFrameWithinMs;
         if (!spans.empty() && spans.back().stationId == frame.stationId &&
             from <= spans.back().toMs) {
             spans.back().toMs = std::max(spans.back().toMs, to);
@@ -47,7 +54,10 @@ const KnownFrame* SameFrames::Find(std::int64_t stationId, std::string_view line
     const auto [first, last] = frames_.equal_range(Key{stationId, line});
     for (auto known = first; known != last; ++known) {
         const KnownFrame& frame = known->second;
-        if (std::llabs(frame.receivedMs - receivedMs) <= kSameFrameWithinMs &&
+        // In unsigned arithmetic, which cannot overflow: the times may be far apart.
+        const auto later = static_cast<std::uint64_t>(std::max(frame.receivedMs, receivedMs));
+        const auto earlier = static_cast<std::uint64_t>(std::min(frame.receivedMs, receivedMs));
+        if (later - earlier <= static_cast<std::uint64_t>(kSameFrameWithinMs) &&
             (earliest == nullptr || frame.receivedMs < earliest->receivedMs)) {
             earliest = &frame;
         }
