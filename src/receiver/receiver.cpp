@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "decoder/frame_format.h"
+#include "decoder/heard_uncertainty.h"
 #include "receiver/keying_speed.h"
 
 namespace selvano {
@@ -653,10 +654,10 @@ void Receiver::TakeFrame() {
     // The search keys each character with one dot length and one start: a hand or a worn
     // keyer that runs single elements long or short can make one character sound like
     // another to it (a 0 like a 1). Before a frame goes out each character is fitted again,
-    // element by element, between its neighbours: a clearly better loose fit replaces it.
-    // Either way a character goes out as surely as both fits find it: one that loose
+    // element by element, between its neighbours: a clearly better loose fit replaces it,
+    // and is marked. One kept goes out as surely as both fits find it: one that loose
     // keying could have made of another is marked, though the search's timing found it
-    // certain, and one replaced is marked unless the search's timing also hears it there.
+    // certain.
     for (std::size_t k = 0; k < frame.characters.size(); ++k) {
         const HeardCharacter& character = frame.characters[k];
         const double before =
@@ -667,12 +668,15 @@ void Receiver::TakeFrame() {
         const LooseChoice loose =
             search_->ReweighLoosely(Evidence(), Positions()[k], character, before, after);
         if (loose.character != character.character && loose.lead >= kLooseLead) {
-            // As sure as both fits find it where it was heard.
+            // Marked whatever the fits say: the frame's own timing heard another character
+            // here, and in keying loose enough to need a repair, other characters may be
+            // misheard as surely as this one was.
             HeardCharacter replaced = character;
             replaced.character = loose.character;
             line.text[k] = loose.character;
             line.confidence.push_back(std::min(
-                loose.confidence, search_->Confidence(Evidence(), Positions()[k], replaced)));
+                {loose.confidence, search_->Confidence(Evidence(), Positions()[k], replaced),
+                 std::nextafter(kUncertainConfidence, 0.0F)}));
         } else {
             line.confidence.push_back(std::min(character.confidence, loose.heard_confidence));
         }
