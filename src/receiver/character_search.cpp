@@ -306,15 +306,17 @@ void CharacterSearch::Confide(const KeyingEvidence& evidence, std::span<const Mo
     heard.confidence = static_cast<float>(std::exp(own - top) / total);
 }
 
-float CharacterSearch::LooseConfidence(const KeyingEvidence& evidence,
-                                       std::span<const MorseShape> alphabet,
-                                       const HeardCharacter& heard) const {
-    // Each candidate's best fit over the slot from the middle of the gap before the heard
-    // character to the middle of the gap after it, element by element: best[p] is the best
-    // score of the elements so far with the last one ending at grid point p.
-    const double from = heard.start - 1.5 * unit_;
-    const double to = heard.end + 1.5 * unit_;
-    const double origin = heard.start - kLooseShiftUnits * unit_;
+LooseChoice CharacterSearch::ReweighLoosely(const KeyingEvidence& evidence,
+                                            std::span<const MorseShape> alphabet,
+                                            const HeardCharacter& heard, double before_end,
+                                            double after_start) const {
+    // Each candidate's best fit over the slot, element by element: best[p] is the best score
+    // of the elements so far with the last one ending at grid point p. A character the
+    // search heard late (a 1 laid over the end of a 0's first dash) may have started as
+    // early as the slot allows.
+    const double from = before_end + 0.5 * kCharacterGapUnits * unit_;
+    const double to = after_start - 0.5 * kCharacterGapUnits * unit_;
+    const double origin = std::min(heard.start - kLooseShiftUnits * unit_, from - 0.5 * unit_);
     const auto points = static_cast<std::size_t>(std::ceil((to - origin) / grid_)) + 1;
     const auto time = [&](std::size_t p) { return origin + static_cast<double>(p) * grid_; };
     const auto span = [&](double units) {
@@ -324,13 +326,14 @@ float CharacterSearch::LooseConfidence(const KeyingEvidence& evidence,
             std::max(1.0, std::round(units * (1 + kLooseElementShare) * unit_ / grid_)));
         return std::pair(shortest, longest);
     };
-    const auto starts = static_cast<std::size_t>(2 * kLooseShiftUnits * unit_ / grid_);
+    const auto starts = static_cast<std::size_t>(
+        std::ceil((heard.start + kLooseShiftUnits * unit_ - origin) / grid_));
     std::vector<double> best(points);
     std::vector<double> next(points);
     constexpr double kNever = -std::numeric_limits<double>::infinity();
     std::array<double, 64> scores{};
     const std::size_t count = std::min(alphabet.size(), scores.size());
-    double top = kNever;
+    std::size_t top = count;
     double own = kNever;
     for (std::size_t s = 0; s < count; ++s) {
         const MorseShape& shape = alphabet[s];
@@ -361,19 +364,28 @@ float CharacterSearch::LooseConfidence(const KeyingEvidence& evidence,
             std::swap(best, next);
         }
         scores[s] = *std::max_element(best.begin(), best.end());
-        top = std::max(top, scores[s]);
+        if (scores[s] > kNever && (top == count || scores[s] > scores[top])) {
+            top = s;
+        }
         if (shape.character == heard.character) {
             own = scores[s];
         }
     }
-    if (own == kNever) {
-        return 0;
+    LooseChoice choice;
+    if (top == count) {
+        choice.character = heard.character;
+        return choice;
     }
     double total = 0;
     for (std::size_t s = 0; s < count; ++s) {
-        total += scores[s] == kNever ? 0 : std::exp(scores[s] - top);
+        total += scores[s] == kNever ? 0 : std::exp(scores[s] - scores[top]);
     }
-    return static_cast<float>(std::exp(own - top) / total);
+    choice.character = alphabet[top].character;
+    choice.confidence = static_cast<float>(1 / total);
+    choice.heard_confidence =
+        own == kNever ? 0 : static_cast<float>(std::exp(own - scores[top]) / total);
+    choice.lead = own == kNever ? std::numeric_limits<double>::infinity() : scores[top] - own;
+    return choice;
 }
 
 }  // namespace selvano

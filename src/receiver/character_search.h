@@ -32,6 +32,13 @@ struct HeardSequence {
     std::string Text() const;
 };
 
+struct LooseChoice {
+    char character = 0;          // the best fit under loose keying
+    float confidence = 0;        // its probability among the alphabet
+    float heard_confidence = 0;  // that of the character the search heard
+    double lead = 0;             // nats its fit leads the heard character's by
+};
+
 class CharacterSearch {
   public:
     // unit: the dot length in steps.
@@ -53,13 +60,24 @@ class CharacterSearch {
     HeardSequence FreeText(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
                            double start, double end, bool across_words = false);
 
-    // How surely heard was keyed rather than another character of alphabet, each fitted to
-    // the evidence around it with every element and gap free to run a quarter long or short
-    // and the character a dot early or late: the keying of a hand or a worn keyer, which
-    // the search itself does not follow. Where such keying made one character look like
-    // another, the one heard is no longer certain.
-    float LooseConfidence(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
-                          const HeardCharacter& heard) const;
+    // How surely heard's character was keyed where it was heard rather than another
+    // character of alphabet, each at its best timing near the heard one.
+    float Confidence(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
+                     HeardCharacter heard) const {
+        Confide(evidence, alphabet, heard);
+        return heard.confidence;
+    }
+
+    // The character of alphabet that loose keying fits best in the slot of heard, between
+    // the middle of the gaps to the characters either side of it (before_end: the last
+    // key-up of the one before; after_start: the first key-down of the one after), each
+    // candidate with every element and gap free to run a quarter long or short and free to
+    // start a dot late or anywhere from the slot's start: the keying of a hand or a worn
+    // keyer, which the search itself does not follow. Where such keying made one
+    // character look like another, the loose fit tells them apart and says how surely.
+    LooseChoice ReweighLoosely(const KeyingEvidence& evidence, std::span<const MorseShape> alphabet,
+                               const HeardCharacter& heard, double before_end,
+                               double after_start) const;
 
     // The score of the best free text across words from near start to near each of ends.
     std::vector<double> FreeTextScores(const KeyingEvidence& evidence,

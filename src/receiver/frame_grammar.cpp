@@ -59,6 +59,18 @@ void HeaderVote::Add(std::string_view frame_line) {
     Add(frame);
 }
 
+float HeaderVote::Agreement(std::size_t p, char character) const {
+    if (p >= weights_.size()) {
+        return 1;
+    }
+    float total = 0;
+    for (float weight : weights_[p]) {
+        total += weight;
+    }
+    const float own = weights_[p][static_cast<unsigned char>(character) & 127U];
+    return total > 0 ? own / total : 1;
+}
+
 std::optional<std::string> HeaderVote::Header() const {
     if (frames_ < kFramesToAgree) {
         return std::nullopt;

@@ -30,6 +30,9 @@ class HeaderVote {
     void Add(std::string_view frame_line);
     // The header, once enough frames agree on it.
     std::optional<std::string> Header() const;
+    // The share of the weight heard so far at header position p that character has: how
+    // far the frames agree on it, 1 while only frames with it have been heard.
+    float Agreement(std::size_t p, char character) const;
 
   private:
     std::vector<std::array<float, 128>> weights_;

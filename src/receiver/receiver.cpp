@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "decoder/frame_format.h"
+#include "decoder/heard_uncertainty.h"
 #include "receiver/keying_speed.h"
 
 namespace selvano {
@@ -62,6 +63,9 @@ constexpr double kKeptBeforeWordUnits = 4;
 // followed through seconds of keying and barely moves over the second its usual delay
 // would look ahead.
 constexpr double kSteadyToneDelaySeconds = 0;
+// A character is replaced by the one loose keying fits better when its fit leads by this
+// much (nats of likelihood ratio).
+constexpr double kLooseLead = 2;
 // Where the receiver hears a rate it does not, so that nothing it builds is out of bounds.
 double HearableRate(double rate) {
     return std::isnan(rate) ? kLowestSampleRate
@@ -647,12 +651,42 @@ void Receiver::TakeFrame() {
     line.text = frame.Text();
     line.start_seconds = Seconds(frame.characters.front().start);
     line.end_seconds = Seconds(frame.characters.back().end);
-    // A frame goes out as sure as the keying allows: a character that loose keying could
-    // have made of another is marked, though the search's timing found it certain.
+    // The search keys each character with one dot length and one start: a hand or a worn
+    // keyer that runs single elements long or short can make one character sound like
+    // another to it (a 0 like a 1). Before a frame goes out each character is fitted again,
+    // element by element, between its neighbours: a clearly better loose fit replaces it,
+    // and is marked. One kept goes out as surely as both fits find it: one that loose
+    // keying could have made of another is marked, though the search's timing found it
+    // certain.
     for (std::size_t k = 0; k < frame.characters.size(); ++k) {
         const HeardCharacter& character = frame.characters[k];
-        line.confidence.push_back(std::min(
-            character.confidence, search_->LooseConfidence(Evidence(), Positions()[k], character)));
+        const double before =
+            k > 0 ? frame.characters[k - 1].end : character.start - kCharacterGapUnits * *unit_;
+        const double after = k + 1 < frame.characters.size()
+                                 ? frame.characters[k + 1].start
+                                 : character.end + kCharacterGapUnits * *unit_;
+        const LooseChoice loose =
+            search_->ReweighLoosely(Evidence(), Positions()[k], character, before, after);
+        if (loose.character != character.character && loose.lead >= kLooseLead) {
+            // Marked whatever the fits say: the frame's own timing heard another character
+            // here, and in keying loose enough to need a repair, other characters may be
+            // misheard as surely as this one was.
+            HeardCharacter replaced = character;
+            replaced.character = loose.character;
+            line.text[k] = loose.character;
+            line.confidence.push_back(std::min(
+                {loose.confidence, search_->Confidence(Evidence(), Positions()[k], replaced),
+                 std::nextafter(kUncertainConfidence, 0.0F)}));
+        } else {
+            line.confidence.push_back(std::min(character.confidence, loose.heard_confidence));
+        }
+    }
+    // Where the frames never agreed on a header, each frame's header is only what it
+    // sounded like: as sure as the frames heard agree on it.
+    if (!header_known_) {
+        for (std::size_t k = 0; k < HeaderLength(); ++k) {
+            line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
+        }
     }
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string_view>
 
@@ -379,8 +380,26 @@ TEST(Receiver, HearsThePassBesideACarrierAndAtSlowAndFastSpeeds) {
     }
 }
 
-// Keyed with a fifth of jitter in every element, a character can sound like another one
-// to the search (a 0 as a 1): such a frame must come out marked, never as heard surely.
+// A keyer that runs each element up to a fifth long or short makes a character sound like
+// another one to a search that keys it with one dot length (a 0 as a 1, a B as a D): the
+// frame is still heard exactly where the SNR is ample.
+TEST(Receiver, APassKeyedWithAFifthOfJitterDecodesExactly) {
+    for (const std::uint64_t seed : {11, 14}) {
+        SCOPED_TRACE(seed);
+        PassSettings settings;
+        settings.frames = 4;
+        settings.snr_db = 6;
+        settings.impairments.jitter = 0.2;
+        settings.seed = seed;
+        settings.lead_s = 4;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        EXPECT_EQ(FrameTexts(Receive(pass.samples, settings.sample_rate)), pass.frames);
+    }
+}
+
+// Keyed with a fifth of jitter in every element near the SNR where frames start to be lost,
+// a character can still sound like another one: such a frame must come out marked, never
+// as heard surely.
 TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
     struct Case {
         std::uint64_t seed;
@@ -392,7 +411,7 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
         settings.sample_rate = 22050;
         settings.frames = 10;
         settings.call_sign_every = 5;
-        settings.snr_db = 0;
+        settings.snr_db = -7;
         settings.tone_hz = c.tone_hz;
         settings.impairments.jitter = 0.2;
         settings.seed = c.seed;
@@ -407,6 +426,34 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
     }
     // The passes do hold frames heard wrong, or the test would show nothing.
     EXPECT_GT(wrong, 0);
+}
+
+// Frames keyed with three different headers never agree on one: the header each frame
+// sounded like comes out as uncertain as the frames' disagreement makes it.
+TEST(Receiver, FramesThatNeverAgreeOnAHeaderAreMarkedInIt) {
+    std::vector<float> samples;
+    std::vector<std::string> sent;
+    for (int n = 0; n < 6; ++n) {
+        PassSettings settings;
+        settings.frames = 1;
+        settings.header = std::array{"SEL", "HEL", "IEL"}[n % 3];
+        settings.seed = 31 + static_cast<std::uint64_t>(n);
+        const SynthesizedPass pass = SynthesizePass(settings);
+        samples.insert(samples.end(), pass.samples.begin(), pass.samples.end());
+        sent.insert(sent.end(), pass.frames.begin(), pass.frames.end());
+    }
+    const std::vector<ReceivedLine> lines = Receive(samples, PassSettings{}.sample_rate);
+
+    int frames = 0;
+    for (const ReceivedLine& line : lines) {
+        if (line.is_frame) {
+            ++frames;
+            EXPECT_NE(std::find(sent.begin(), sent.end(), line.text), sent.end()) << line.text;
+            EXPECT_LT(line.confidence.front(), 0.5F) << line.text;
+            EXPECT_GT(line.confidence.back(), 0.5F) << line.text;
+        }
+    }
+    EXPECT_EQ(frames, 6);
 }
 
 }  // namespace
