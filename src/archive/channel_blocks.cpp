@@ -4,6 +4,7 @@
 #include <cstring>
 #include <queue>
 
+#include "archive/channel_series.h"
 #include "decoder/frame_line.h"
 
 namespace selvano {
@@ -116,7 +117,8 @@ std::string PackColumn(const std::vector<double>& values, const std::vector<bool
 
 ChannelBlockBuilder::ChannelBlockBuilder(double ohms) : ohms_(ohms) {}
 
-void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line) {
+void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line,
+                              std::optional<float> lowestConfidence) {
     if (times_.size() >= kFramesPerBlock && receivedMs != times_.back()) {
         Close();
     }
@@ -128,7 +130,7 @@ void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line) {
         written_[at].push_back(written.test(at));
         if (written.test(at)) {
             values_[at].push_back(record.Value[at]);
-            suspect_[at].push_back(record.suspect.Test(slot));
+            suspect_[at].push_back(SuspectPoint(record.suspect.Test(slot), lowestConfidence));
         }
     }
 }
@@ -234,12 +236,18 @@ ChannelSeries MergedChannelSeries(std::vector<ChannelSeries> parts) {
     }
     ChannelSeries merged;
     std::size_t total = 0;
+    // Where each part's stations begin among the merged ones.
+    std::vector<std::uint16_t> stationsFrom;
     for (const ChannelSeries& part : parts) {
         total += part.values.size();
+        stationsFrom.push_back(
+            static_cast<std::uint16_t>(std::min<std::size_t>(merged.stations.size(), 0xFFFF)));
+        merged.stations.insert(merged.stations.end(), part.stations.begin(), part.stations.end());
     }
     merged.receivedMs.reserve(total);
     merged.values.reserve(total);
     merged.suspect.reserve(total);
+    merged.stationOf.reserve(total);
     // (time, part, index in part): the earliest point first, earlier parts first on ties.
     using Next = std::tuple<std::int64_t, std::size_t, std::size_t>;
     std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
@@ -255,6 +263,9 @@ ChannelSeries MergedChannelSeries(std::vector<ChannelSeries> parts) {
         merged.receivedMs.push_back(ms);
         merged.values.push_back(from.values[index]);
         merged.suspect.push_back(from.suspect[index]);
+        merged.stationOf.push_back(static_cast<std::uint16_t>(std::min(
+            stationsFrom[part] + (index < from.stationOf.size() ? from.stationOf[index] : 0),
+            0xFFFF)));
         if (index + 1 < from.values.size()) {
             next.emplace(from.receivedMs[index + 1], part, index + 1);
         }

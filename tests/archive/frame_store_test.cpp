@@ -203,7 +203,8 @@ ChannelSeries DecodedChannel(FrameStore& store, const FrameQuery& query, int cha
             if (written.test(slot)) {
                 series.receivedMs.push_back(frame.receivedMs);
                 series.values.push_back(record.Value[slot]);
-                series.suspect.push_back(record.suspect.Test(channel));
+                series.suspect.push_back(
+                    SuspectPoint(record.suspect.Test(channel), frame.lowestConfidence));
             }
         }));
     return series;
