@@ -1,5 +1,6 @@
 // The history window's figures, each beside its target: one channel read from an archive
-// of a million frames (several years of a busy station; counted apart from drawing), the
+// of a million frames (several years of a busy station; counted apart from drawing, step by
+// step as the window's reader takes them), the
 // view of all of them drawn, and a zoom or pan step from the real wheel or key event until
 // the view is painted again. Runs headless on the offscreen platform, whose backing store
 // paints into an image, unless another platform is chosen. A plain program: arguments are
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/channel_series.h"
 #include "ui/history/history_points.h"
 #include "ui/history/history_view.h"
 
@@ -115,14 +117,24 @@ int main(int argc, char** argv) {
 
     std::printf("History view over %zu archived frames (%.1f years)\n", kFrames,
                 kFrames / 60.0 * 100 / 60 / 24 / 365.25);
+    // What the window's reader does off the window's thread, step by step.
     auto readStart = Clock::now();
-    auto points = ReadHistoryPoints(**store, {}, 4);
+    const auto count = (*store)->FrameCount();
+    const double countMs = MillisecondsSince(readStart);
+    readStart = Clock::now();
+    auto series = ReadChannel(**store, {}, 4);
     const double readMs = MillisecondsSince(readStart);
-    if (!points) {
-        std::fprintf(stderr, "%s\n", points.error().c_str());
+    if (!count || !series) {
+        std::fprintf(stderr, "%s\n", count ? series.error().c_str() : count.error().c_str());
         return 1;
     }
-    Row("read one channel from the archive", readMs, "(the archive's own figure)");
+    readStart = Clock::now();
+    HistoryPoints points = PointsOfSeries(std::move(*series));
+    const double pointsMs = MillisecondsSince(readStart);
+    Row("count the archive's frames (the window's \"Reading N frames\")", countMs, "");
+    Row("read one channel from the archive", readMs, "target <= 50 ms");
+    Row("make the view's points of it", pointsMs, "");
+    Row("the whole read, off the window's thread", countMs + readMs + pointsMs, "");
 
     HistoryView view;
     view.resize(1200, 600);
@@ -131,7 +143,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the view was never shown\n");
         return 1;
     }
-    view.SetPoints(std::move(*points), QStringLiteral("Battery Temp"), QStringLiteral("C"));
+    view.SetPoints(std::move(points), QStringLiteral("Battery Temp"), QStringLiteral("C"));
     const Timings draw = Time(15, [&] { view.repaint(); });
     Rows("draw every frame", draw, "target <= 100 ms");
 

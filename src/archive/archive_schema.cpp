@@ -67,7 +67,13 @@ CREATE TABLE channel_block (
 );
 )sql";
 
-constexpr std::array<std::string_view, 2> kMigrations{kVersion1, kVersion2};
+// Version 3. A block's suspect marks also hold the frames heard uncertainly, as reading the
+// lines marks them; the blocks of version 2 marked copy errors only and are made again.
+constexpr std::string_view kVersion3 = R"sql(
+DELETE FROM channel_block;
+)sql";
+
+constexpr std::array<std::string_view, 3> kMigrations{kVersion1, kVersion2, kVersion3};
 
 }  // namespace
 
@@ -76,7 +82,7 @@ std::span<const std::string_view> ArchiveMigrations() {
 }
 
 int ArchiveVersionWithChannelBlocks() {
-    return 2;
+    return 3;
 }
 
 int ArchiveSchemaVersion() {

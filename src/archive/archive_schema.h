@@ -11,8 +11,9 @@ namespace selvano {
 // The SQL of each migration: entry i takes a file from version i to version i + 1.
 std::span<const std::string_view> ArchiveMigrations();
 
-// The version from which a file keeps its channels packed in blocks: a file brought up to
-// it from an earlier one has its blocks made from the frames it holds.
+// The version from which a file keeps its channels packed in blocks as this program makes
+// them: a file brought up to it from an earlier one has its blocks made from the frames it
+// holds.
 int ArchiveVersionWithChannelBlocks();
 
 // The newest version this program knows; a file of a newer one is left alone.

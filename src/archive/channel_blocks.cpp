@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <queue>
 
+#include "archive/channel_series.h"
 #include "decoder/frame_line.h"
 
 namespace selvano {
@@ -117,7 +117,8 @@ std::string PackColumn(const std::vector<double>& values, const std::vector<bool
 
 ChannelBlockBuilder::ChannelBlockBuilder(double ohms) : ohms_(ohms) {}
 
-void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line) {
+void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line,
+                              std::optional<float> lowestConfidence) {
     if (times_.size() >= kFramesPerBlock && receivedMs != times_.back()) {
         Close();
     }
@@ -129,7 +130,7 @@ void ChannelBlockBuilder::Add(std::int64_t receivedMs, std::string_view line) {
         written_[at].push_back(written.test(at));
         if (written.test(at)) {
             values_[at].push_back(record.Value[at]);
-            suspect_[at].push_back(record.suspect.Test(slot));
+            suspect_[at].push_back(SuspectPoint(record.suspect.Test(slot), lowestConfidence));
         }
     }
 }
@@ -266,30 +267,65 @@ ChannelSeries MergedChannelSeries(std::vector<ChannelSeries> parts) {
     }
     ChannelSeries merged;
     std::size_t total = 0;
+    // Where each part's stations begin among the merged ones.
+    std::vector<std::size_t> stationsFrom;
     for (const ChannelSeries& part : parts) {
         total += part.values.size();
+        stationsFrom.push_back(merged.stations.size());
+        merged.stations.insert(merged.stations.end(), part.stations.begin(), part.stations.end());
     }
     merged.receivedMs.reserve(total);
     merged.values.reserve(total);
     merged.suspect.reserve(total);
-    // (time, part, index in part): the earliest point first, earlier parts first on ties.
-    using Next = std::tuple<std::int64_t, std::size_t, std::size_t>;
-    std::priority_queue<Next, std::vector<Next>, std::greater<>> next;
-    for (std::size_t part = 0; part < parts.size(); ++part) {
-        if (!parts[part].values.empty()) {
-            next.emplace(parts[part].receivedMs[0], part, 0);
+    merged.stationOf.reserve(total);
+    // Stations' frames come in runs (a pass each), so the merge copies runs: the part with
+    // the earliest next point gives every point before the others' next ones at once. On
+    // equal times an earlier part's points come first.
+    std::vector<std::size_t> next(parts.size(), 0);
+    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
+    const auto head = [&](std::size_t part) {
+        return next[part] < parts[part].receivedMs.size() ? parts[part].receivedMs[next[part]]
+                                                          : kNone;
+    };
+    for (;;) {
+        std::size_t from = parts.size();
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            if (head(part) != kNone && (from == parts.size() || head(part) < head(from))) {
+                from = part;
+            }
         }
-    }
-    while (!next.empty()) {
-        const auto [ms, part, index] = next.top();
-        next.pop();
-        const ChannelSeries& from = parts[part];
-        merged.receivedMs.push_back(ms);
-        merged.values.push_back(from.values[index]);
-        merged.suspect.push_back(from.suspect[index]);
-        if (index + 1 < from.values.size()) {
-            next.emplace(from.receivedMs[index + 1], part, index + 1);
+        if (from == parts.size()) {
+            break;
         }
+        // Taken while before every later part's next point and not after an earlier one's.
+        std::int64_t beforeEarlier = kNone;
+        std::int64_t notAfterLater = kNone;
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            if (part < from) {
+                beforeEarlier = std::min(beforeEarlier, head(part));
+            } else if (part > from) {
+                notAfterLater = std::min(notAfterLater, head(part));
+            }
+        }
+        const ChannelSeries& part = parts[from];
+        const auto begin = part.receivedMs.begin() + static_cast<std::ptrdiff_t>(next[from]);
+        auto end = std::upper_bound(begin, part.receivedMs.end(), notAfterLater);
+        end = std::lower_bound(begin, end, beforeEarlier);
+        const auto first = static_cast<std::ptrdiff_t>(next[from]);
+        const auto last = end - part.receivedMs.begin();
+        merged.receivedMs.insert(merged.receivedMs.end(), begin, end);
+        merged.values.insert(merged.values.end(), part.values.begin() + first,
+                             part.values.begin() + last);
+        merged.suspect.insert(merged.suspect.end(), part.suspect.begin() + first,
+                              part.suspect.begin() + last);
+        for (std::ptrdiff_t i = first; i < last; ++i) {
+            const std::size_t station =
+                stationsFrom[from] +
+                (static_cast<std::size_t>(i) < part.stationOf.size() ? part.stationOf[i] : 0);
+            merged.stationOf.push_back(
+                static_cast<std::uint16_t>(std::min<std::size_t>(station, 0xFFFF)));
+        }
+        next[from] = static_cast<std::size_t>(last);
     }
     return merged;
 }

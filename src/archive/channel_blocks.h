@@ -40,7 +40,9 @@ class ChannelBlockBuilder {
     // ohms: the resistance carried from the frames before the first one added.
     explicit ChannelBlockBuilder(double ohms);
 
-    void Add(std::int64_t receivedMs, std::string_view line);
+    // lowestConfidence: how surely the frame was heard, as the archive keeps it; a frame
+    // heard uncertainly marks its points suspect (SuspectPoint, channel_series.h).
+    void Add(std::int64_t receivedMs, std::string_view line, std::optional<float> lowestConfidence);
     // The blocks made so far, the last one possibly not full.
     std::vector<ChannelBlock> Finish();
 
@@ -91,7 +93,7 @@ bool AppendChannelPoints(std::int64_t firstMs, std::string_view times, std::stri
                          std::int64_t sinceMs, std::int64_t untilMs, ChannelSeries& series);
 
 // Merges series of several stations, each in time order, into one in time order; on equal
-// times the earlier series in the list comes first.
+// times the earlier series in the list comes first. Each part's stations are kept.
 ChannelSeries MergedChannelSeries(std::vector<ChannelSeries> parts);
 
 }  // namespace selvano

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,9 +22,31 @@ using DecodedFrameVisit =
 Expected<void, std::string> ReadDecodedFrames(FrameStore& store, const FrameQuery& query,
                                               const DecodedFrameVisit& visit);
 
+// Whether a point of a channel is marked suspect, wherever it is read from: its field is a
+// likely copy error, or the frame's least sure character was heard uncertainly
+// (kUncertainConfidence, the receiver's own mark).
+bool SuspectPoint(bool copyError, std::optional<float> lowestConfidence);
+
+// The lowest confidence as the archive keeps it, in thousandths, read back.
+float ConfidenceOfMilli(std::int64_t milli);
+
 // One channel over time (ChannelSeries, frame_store.h), from the store's packed channel
 // values when it keeps them.
 Expected<ChannelSeries, std::string> ReadChannel(FrameStore& store, const FrameQuery& query,
                                                  int channel);
+
+// The frame behind one point of a series: its line and every source that received it.
+struct SeriesFrame {
+    std::string line;
+    std::vector<FrameSource> sources;
+};
+
+// The frame that station received at receivedMs whose channel held value; when several
+// frames share that millisecond and none decodes to value alone, the first. Nothing when
+// the archive holds none (it was changed since the series was read).
+Expected<std::optional<SeriesFrame>, std::string> ReadFrameOf(FrameStore& store,
+                                                              const SeriesStation& station,
+                                                              std::int64_t receivedMs, int channel,
+                                                              double value);
 
 }  // namespace selvano

@@ -43,12 +43,24 @@ struct StoredFrameView {
     std::uint32_t sources;  // how many sources received it
 };
 
+// A station that received frames of a series.
+struct SeriesStation {
+    std::string callSign;  // empty: this station, when no call sign is set
+    bool own = true;       // this station's frames rather than another's
+    bool operator==(const SeriesStation&) const = default;
+};
+
 // One channel over time: the frames whose field held a value, in time order.
 struct ChannelSeries {
     std::vector<std::int64_t> receivedMs;
     std::vector<double> values;
-    // Per point: the field is a likely copy error or was heard uncertainly.
+    // Per point: the field is a likely copy error or the frame was heard uncertainly
+    // (SuspectPoint, channel_series.h).
     std::vector<bool> suspect;
+    // Per point: who received it, an index into stations. With the time it finds the frame
+    // again (ReadFrameOf, channel_series.h).
+    std::vector<std::uint16_t> stationOf;
+    std::vector<SeriesStation> stations;
 };
 
 // The same frame line from the same station within this time of another is the same

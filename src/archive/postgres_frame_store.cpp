@@ -12,6 +12,8 @@
 #include <set>
 #include <tuple>
 
+#include "archive/channel_series.h"
+
 namespace selvano {
 
 namespace {
@@ -126,9 +128,16 @@ DROP FUNCTION IF EXISTS store_frames;
 UPDATE archive_version SET version = 2;
 )sql";
 
-constexpr std::array<std::string_view, 2> kMigrations{kVersion1, kVersion2};
+// Version 3: a block's suspect marks also hold the frames heard uncertainly, as reading the
+// lines marks them; the blocks of version 2 marked copy errors only and are made again.
+constexpr std::string_view kVersion3 = R"sql(
+DELETE FROM channel_block;
+UPDATE archive_version SET version = 3;
+)sql";
+
+constexpr std::array<std::string_view, 3> kMigrations{kVersion1, kVersion2, kVersion3};
 constexpr int kVersion = static_cast<int>(kMigrations.size());
-constexpr int kVersionWithChannelBlocks = 2;
+constexpr int kVersionWithChannelBlocks = 3;
 
 // Blocks written by one statement: a few hundred keep it well under the server's limit of
 // parameters.
@@ -646,10 +655,11 @@ Expected<void, std::string> PostgresFrameStore::AddFramesFrom(std::int64_t stati
     const std::string station = std::to_string(stationId);
     const std::string from = std::to_string(fromMs);
     const std::array<const char*, 2> values{station.c_str(), from.c_str()};
-    if (PQsendQueryParams(connection_,
-                          "SELECT received_ms, line FROM frame WHERE station_id = $1 AND "
-                          "received_ms >= $2 ORDER BY received_ms, station_id, line",
-                          2, nullptr, values.data(), nullptr, nullptr, 0) == 0 ||
+    if (PQsendQueryParams(
+            connection_,
+            "SELECT received_ms, line, confidence_milli FROM frame WHERE station_id = $1 AND "
+            "received_ms >= $2 ORDER BY received_ms, station_id, line",
+            2, nullptr, values.data(), nullptr, nullptr, 0) == 0 ||
         PQsetSingleRowMode(connection_) == 0) {
         return Unexpected<std::string>(Failure("read"));
     }
@@ -657,7 +667,11 @@ Expected<void, std::string> PostgresFrameStore::AddFramesFrom(std::int64_t stati
     while (PGresult* next = PQgetResult(connection_)) {
         const Result row(next);
         if (PQresultStatus(next) == PGRES_SINGLE_TUPLE) {
-            builder.Add(row.Integer(0, 0), row.Text(0, 1));
+            std::optional<float> confidence;
+            if (!row.Null(0, 2)) {
+                confidence = ConfidenceOfMilli(row.Integer(0, 2));
+            }
+            builder.Add(row.Integer(0, 0), row.Text(0, 1), confidence);
         } else if (!row.Ok()) {
             failed = true;
         }
@@ -754,9 +768,11 @@ std::optional<Expected<ChannelSeries, std::string>> PostgresFrameStore::ReadPack
                                            : std::numeric_limits<std::int64_t>::max();
     // Bytes as they are, the numbers too: no text to make and parse for each block.
     std::string sql = "SELECT int8send(b.station_id), int8send(b.first_ms), b.times, b.channel_" +
-                      std::to_string(channel) + " FROM channel_block b";
+                      std::to_string(channel) +
+                      ", t.call_sign, t.own <> 0 FROM channel_block b JOIN station t ON t.id = "
+                      "b.station_id";
     if (query.station) {
-        sql += " JOIN station t ON t.id = b.station_id AND t.call_sign = $3";
+        sql += " AND t.call_sign = $3";
     }
     sql += " WHERE b.last_ms >= $1 AND b.first_ms <= $2 ORDER BY b.station_id, b.first_ms";
     const std::string from = std::to_string(since);
@@ -780,12 +796,17 @@ std::optional<Expected<ChannelSeries, std::string>> PostgresFrameStore::ReadPack
         }
         if (station != lastStation) {
             parts.emplace_back();
+            parts.back().stations.push_back(
+                SeriesStation{std::string(blocks.Text(row, 4)), blocks.Text(row, 5) == "\x01"});
             lastStation = station;
         }
         if (!AppendChannelPoints(static_cast<std::int64_t>(BigEndian(firstMs)), blocks.Text(row, 2),
                                  blocks.Text(row, 3), since, until, parts.back())) {
             return Series(Unexpected<std::string>(Damaged()));
         }
+    }
+    for (ChannelSeries& part : parts) {
+        part.stationOf.assign(part.receivedMs.size(), 0);
     }
     return Series(MergedChannelSeries(std::move(parts)));
 }
@@ -830,7 +851,7 @@ Expected<void, std::string> PostgresFrameStore::Read(
             }
             std::optional<float> confidence;
             if (!row.Null(0, 4)) {
-                confidence = static_cast<float>(row.Integer(0, 4)) / 1000.0F;
+                confidence = ConfidenceOfMilli(row.Integer(0, 4));
             }
             visit(StoredFrameView{row.Integer(0, 0), row.Text(0, 1), row.Text(0, 2),
                                   row.Integer(0, 3) != 0, confidence,

@@ -17,6 +17,7 @@
 
 #include "archive/archive_schema.h"
 #include "archive/channel_blocks.h"
+#include "archive/channel_series.h"
 #include "archive/same_frames.h"
 #include "archive/sqlite_text.h"
 
@@ -422,7 +423,8 @@ Expected<void, std::string> SqliteFrameStore::Prepare() {
         prepare(dropBlocks_,
                 "DELETE FROM channel_block WHERE station_id = ?1 AND first_ms >= ?2") &&
         prepare(framesFrom_,
-                "SELECT received_ms, line FROM frame WHERE received_ms >= ?2 AND station_id = ?1 "
+                "SELECT received_ms, line, confidence_milli FROM frame WHERE received_ms >= ?2 "
+                "AND station_id = ?1 "
                 "ORDER BY received_ms, station_id, line") &&
         prepare(insertBlock_,
                 "INSERT INTO channel_block (station_id, first_ms, last_ms, frames, ohms_after, "
@@ -617,7 +619,12 @@ Expected<void, std::string> SqliteFrameStore::AddFramesFrom(std::int64_t station
     framesFrom_->Bind(2, fromMs);
     int step = SQLITE_ROW;
     while ((step = Step(*framesFrom_)) == SQLITE_ROW) {
-        builder.Add(sqlite3_column_int64(framesFrom_->Get(), 0), SqliteText(framesFrom_->Get(), 1));
+        sqlite3_stmt* frame = framesFrom_->Get();
+        std::optional<float> confidence;
+        if (sqlite3_column_type(frame, 2) != SQLITE_NULL) {
+            confidence = ConfidenceOfMilli(sqlite3_column_int64(frame, 2));
+        }
+        builder.Add(sqlite3_column_int64(frame, 0), SqliteText(frame, 1), confidence);
     }
     framesFrom_->Reset();
     if (step != SQLITE_DONE) {
@@ -707,11 +714,11 @@ std::optional<Expected<ChannelSeries, std::string>> SqliteFrameStore::ReadPacked
 
 Expected<ChannelSeries, std::string> SqliteFrameStore::ReadPackedChannelInTransaction(
     const FrameQuery& query, int channel) {
-    std::vector<std::int64_t> stations;
+    std::vector<std::pair<std::int64_t, SeriesStation>> stations;
     sqlite3_stmt* statement = nullptr;
-    const char* stationSql = query.station
-                                 ? "SELECT id FROM station WHERE call_sign = ?1 ORDER BY id"
-                                 : "SELECT id FROM station ORDER BY id";
+    const char* stationSql =
+        query.station ? "SELECT id, call_sign, own FROM station WHERE call_sign = ?1 ORDER BY id"
+                      : "SELECT id, call_sign, own FROM station ORDER BY id";
     if (sqlite3_prepare_v2(db_, stationSql, -1, &statement, nullptr) != SQLITE_OK) {
         return Unexpected<std::string>(Failure("read"));
     }
@@ -722,7 +729,9 @@ Expected<ChannelSeries, std::string> SqliteFrameStore::ReadPackedChannelInTransa
         }
         int step = SQLITE_ROW;
         while ((step = Step(ids)) == SQLITE_ROW) {
-            stations.push_back(sqlite3_column_int64(statement, 0));
+            stations.emplace_back(sqlite3_column_int64(statement, 0),
+                                  SeriesStation{std::string(SqliteText(statement, 1)),
+                                                sqlite3_column_int(statement, 2) != 0});
         }
         if (step != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("read"));
@@ -744,7 +753,7 @@ Expected<ChannelSeries, std::string> SqliteFrameStore::ReadPackedChannelInTransa
                                 static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
     };
     std::vector<ChannelSeries> parts;
-    for (const std::int64_t station : stations) {
+    for (const auto& [station, heardBy] : stations) {
         ChannelSeries part;
         blocks.Bind(1, station);
         blocks.Bind(2, since);
@@ -763,6 +772,8 @@ Expected<ChannelSeries, std::string> SqliteFrameStore::ReadPackedChannelInTransa
         if (step != SQLITE_DONE) {
             return Unexpected<std::string>(Failure("read"));
         }
+        part.stations.push_back(heardBy);
+        part.stationOf.assign(part.receivedMs.size(), 0);
         parts.push_back(std::move(part));
     }
     return MergedChannelSeries(std::move(parts));
@@ -819,7 +830,7 @@ Expected<void, std::string> SqliteFrameStore::Read(
         }
         std::optional<float> confidence;
         if (sqlite3_column_type(statement, 3) != SQLITE_NULL) {
-            confidence = static_cast<float>(sqlite3_column_int(statement, 3)) / 1000.0F;
+            confidence = ConfidenceOfMilli(sqlite3_column_int64(statement, 3));
         }
         visit(StoredFrameView{sqlite3_column_int64(statement, 0), SqliteText(statement, 2),
                               station->callSign, station->own, confidence,

@@ -1,6 +1,7 @@
 #include "cli/frame_archiving.h"
 
 #include "archive/archive_file.h"
+#include "archive/waiting_frames.h"
 #include "records/tapped_frame_writer.h"
 #include "settings/settings_file.h"
 #include "settings/share_settings.h"
@@ -153,9 +154,32 @@ bool FrameArchiving::Finish(std::string& summary) {
     if (!failure_.empty()) {
         summary +=
             "; " + std::to_string(waiting_.size()) + " frames could NOT be archived: " + failure_;
+        if (!waitingFolder_.empty()) {
+            const auto kept = KeepWaitingFrames(waitingFolder_, waiting_);
+            summary += kept ? "; they wait in " + kept->string() +
+                                  " and are archived when the archive is next opened"
+                            : "; nor could they be kept for later, and are lost: " + kept.error();
+        }
         return false;
     }
     return true;
+}
+
+bool StoreEarlierWaitingFrames(FrameStore& store, const std::filesystem::path& archiveFile,
+                               std::string& summary) {
+    const WaitingFramesStored stored = StoreWaitingFrames(store, WaitingFramesFolder(archiveFile));
+    summary.clear();
+    if (stored.files > 0) {
+        summary = "archived the frames that waited from an earlier run: " +
+                  std::to_string(stored.count.added) + " new";
+        if (stored.count.alreadyHad > 0) {
+            summary += " (" + std::to_string(stored.count.alreadyHad) + " were there already)";
+        }
+    }
+    for (const std::string& problem : stored.problems) {
+        summary += (summary.empty() ? "" : "; ") + problem;
+    }
+    return stored.problems.empty();
 }
 
 }  // namespace selvano::cli

@@ -48,8 +48,12 @@ class FrameArchiving {
     // A writer that writes through to inner and archives each frame that has a time.
     std::unique_ptr<FrameWriter> Wrap(FrameWriter& inner);
 
+    // Frames that cannot be stored by the end of the run go to a waiting file in folder
+    // (archive/waiting_frames.h) rather than being lost with it.
+    void KeepUnstoredIn(std::filesystem::path folder) { waitingFolder_ = std::move(folder); }
+
     // Stores what waits and says how archiving went; false when frames could not be stored
-    // (they are lost with the run, and the text says how many).
+    // (the text says how many, and where they wait or that they are lost).
     bool Finish(std::string& summary);
 
   private:
@@ -71,6 +75,12 @@ class FrameArchiving {
     std::chrono::steady_clock::time_point retryAfter_{};
     std::string lastFile_;
     FrameSource lastSource_;
+    std::filesystem::path waitingFolder_;  // empty: frames not stored are lost
 };
+
+// Stores the frames that earlier runs left waiting for the archive at archiveFile, and says
+// what became of them (empty when nothing waited); false when some could not be stored.
+bool StoreEarlierWaitingFrames(FrameStore& store, const std::filesystem::path& archiveFile,
+                               std::string& summary);
 
 }  // namespace selvano::cli

@@ -37,6 +37,7 @@
 #endif
 #ifdef SELVANO_WITH_ARCHIVE
 #include "archive/archive_file.h"
+#include "archive/waiting_frames.h"
 #include "cli/archive_commands.h"
 #include "cli/frame_archiving.h"
 #endif
@@ -207,8 +208,19 @@ int main(int argc, char** argv) {
             return 2;
         }
         archive = std::move(*store);
+        if (place->server.empty()) {
+            // Frames that an earlier run (this program's or the window's) could not store.
+            std::string earlier;
+            StoreEarlierWaitingFrames(*archive, place->file, earlier);
+            if (!earlier.empty()) {
+                Complain(earlier);
+            }
+        }
         archiving.emplace(*archive, place->callSign, !options.follow.empty() || options.listen,
                           Complain);
+        if (place->server.empty()) {
+            archiving->KeepUnstoredIn(WaitingFramesFolder(place->file));
+        }
         archivingWriter = archiving->Wrap(*sink);
         sink = archivingWriter.get();
     }

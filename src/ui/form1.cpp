@@ -127,7 +127,9 @@ Form1::Form1(AppState& state, MessageBoxes& messageBoxes, FileDialogs& fileDialo
                                       .menuItem = ui_->MenuFileArchive,
                                       .settings = &settings,
                                       .file = archiveFile_,
-                                      .settingsFile = environment.user.configPath});
+                                      .settingsFile = environment.user.configPath,
+                                      .window = this,
+                                      .messageBoxes = &messageBoxes_});
 
     // What the sources receive (logs opened or followed, recordings, the sound card) goes
     // to the log commands, which stop following when another source's text takes over, to

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "archive/waiting_frames.h"
+#include "archive_frames.h"
 #include "common/file_size_limit.h"
 #include "common/scratch_folder.h"
 
@@ -142,6 +144,46 @@ TEST_F(CliArchiveTest, AFullDiskFailsTheRunInWords) {
             "could NOT be archived: cannot write the archive 'full.sqlite': the disk is full"),
         std::string::npos)
         << run.errors;
+}
+
+// Frames that an earlier run could not archive wait beside the archive; the next run
+// archives them first and removes their file. Should a run be killed before the removal,
+// the run after it takes them as frames the archive holds already.
+TEST_F(CliArchiveTest, FramesLeftWaitingAreArchivedOnceByTheNextRun) {
+    std::vector<ArchivedFrame> frames;
+    for (std::uint32_t n = 0; n < 3; ++n) {
+        frames.push_back(testing_support::ArchiveTestFrame(n, std::int64_t{n} * 10000,
+                                                           "/home/op/pass\tone.log"));
+    }
+    frames[1].lowestConfidence = 0.25F;
+    const auto folder = WaitingFramesFolder(DefaultArchive());
+    const auto kept = KeepWaitingFrames(folder, frames);
+    ASSERT_TRUE(kept) << kept.error();
+    const std::filesystem::path copy = scratch_.Path() / "copy.frames";
+    std::filesystem::copy_file(*kept, copy);
+
+    CliRun run = Cli("--archive /dev/null");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.errors.find("archived the frames that waited from an earlier run: 3 new"),
+              std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+    run = Cli("--archive /dev/null");
+    EXPECT_EQ(run.errors.find("earlier run"), std::string::npos) << run.errors;
+
+    std::filesystem::copy_file(copy, folder / kept->filename());
+    run = Cli("--archive /dev/null");
+    EXPECT_NE(run.errors.find("earlier run: 0 new (3 were there already)"), std::string::npos)
+        << run.errors;
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
+
+    run = Cli("history --channel mode");
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.out,
+              "received_utc,station,pass,raw,mode,lowest_confidence\n"
+              "2026-11-14T18:37:00.000Z,K1ABC,1,SEL01CA878500000000000305,1,\n"
+              "2026-11-14T18:37:10.000Z,K1ABC,1,SEL01CA878500000001000305,1,0.25\n"
+              "2026-11-14T18:37:20.000Z,K1ABC,1,SEL01CA878500000002000305,1,\n");
 }
 
 // Usage errors and an archive of a newer program are told before anything is decoded.

@@ -203,10 +203,23 @@ ChannelSeries DecodedChannel(FrameStore& store, const FrameQuery& query, int cha
             if (written.test(slot)) {
                 series.receivedMs.push_back(frame.receivedMs);
                 series.values.push_back(record.Value[slot]);
-                series.suspect.push_back(record.suspect.Test(channel));
+                series.suspect.push_back(
+                    SuspectPoint(record.suspect.Test(channel), frame.lowestConfidence));
+                series.stations.push_back(
+                    SeriesStation{std::string(frame.station), frame.ownStation});
+                series.stationOf.push_back(static_cast<std::uint16_t>(series.stations.size() - 1));
             }
         }));
     return series;
+}
+
+// Who received each point, by call sign and own-or-other.
+std::vector<SeriesStation> StationsOfPoints(const ChannelSeries& series) {
+    std::vector<SeriesStation> stations;
+    for (const std::uint16_t of : series.stationOf) {
+        stations.push_back(series.stations.at(of));
+    }
+    return stations;
 }
 
 // Every channel read over time is what decoding the archived lines in time order gives,
@@ -250,6 +263,7 @@ TEST_P(FrameStoreTest, AChannelReadsAsTheDecodedLines) {
             EXPECT_EQ(read->receivedMs, decoded.receivedMs) << "channel " << channel;
             EXPECT_EQ(read->values, decoded.values) << "channel " << channel;
             EXPECT_EQ(read->suspect, decoded.suspect) << "channel " << channel;
+            EXPECT_EQ(StationsOfPoints(*read), StationsOfPoints(decoded)) << "channel " << channel;
         }
     }
 }
@@ -433,7 +447,7 @@ TEST_P(PostgresArchiveTest, AFirstVersionDatabaseGetsItsChannelsPacked) {
                            "DROP TABLE channel_block; UPDATE archive_version SET version = 1"));
     auto store = Open();
     ASSERT_TRUE(store);
-    EXPECT_EQ(server.Value(connection_, "SELECT max(version) FROM archive_version"), "2");
+    EXPECT_EQ(server.Value(connection_, "SELECT max(version) FROM archive_version"), "3");
     ASSERT_TRUE(store->Store(ArchiveTestFrames(100000, 1)));
     ASSERT_TRUE(store->ReadPackedChannel({}, 2).has_value());
     for (const int channel : {2, kChannelTemperature, 5}) {

@@ -3,13 +3,16 @@
 // listening) goes into the station's archive, the file selvano-cli --archive writes too.
 // The writer runs off the window's thread (ui/worker/worker_thread.h). On unless the
 // operator turned it off with its menu item, which the window's settings remember. What
-// goes wrong with the archive is told on the status line; the frames wait meanwhile.
+// goes wrong with the archive is told on the status line; the frames wait meanwhile, and
+// those still waiting when the window closes are kept in a waiting file beside the archive
+// for the next start, which the closing window tells in a message box.
 #pragma once
 
 #include <QObject>
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,11 +21,14 @@
 
 class QAction;
 class QSettings;
+class QWidget;
 
 namespace selvano {
 
 class ArchiveWorker;
+class MessageBoxes;
 class StatusLine;
+struct ArchiveEnding;
 struct ArchiveProgress;
 struct ReceivedLines;
 
@@ -38,6 +44,9 @@ class ArchiveController : public QObject {
         std::filesystem::path file;  // the archive; empty: there is no data folder
         std::string settingsFile;    // the user's conf.ini, whose CALLSIGN names this station
         std::chrono::milliseconds retryInterval = std::chrono::seconds(10);
+        // The window whose closing ends archiving, and where what still waits then is told.
+        QWidget* window = nullptr;
+        MessageBoxes* messageBoxes = nullptr;
     };
 
     explicit ArchiveController(Parts parts);
@@ -48,17 +57,25 @@ class ArchiveController : public QObject {
     // Every delivery of received lines: its dated frame lines go to the archive.
     void Received(const ReceivedLines& lines);
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void SetOn(bool on);
     void Start();
     void Stop();
-    void EndJob();
+    // Ends the job; what still waits goes to a waiting file.
+    ArchiveEnding EndJob();
+    // Says what became of the frames that still waited as the job ended.
+    void TellEnding(const ArchiveEnding& ending, bool closing);
     void ShowProgress(const ArchiveProgress& progress);
 
     Parts parts_;
     std::string callSign_;  // empty when conf.ini sets none
     std::unique_ptr<WorkerThread<ArchiveWorker>> job_;
     QString lastProblem_;  // shown on the status line; empty while the archive works
+    QString lastEarlierProblem_;
+    std::uint64_t earlierTold_ = 0;
 };
 
 }  // namespace selvano

@@ -4,18 +4,19 @@
 
 #include "archive/channel_series.h"
 #include "archive/frame_passes.h"
-#include "decoder/frame_format.h"
-#include "decoder/heard_uncertainty.h"
 
 namespace selvano {
 
-void HistoryPoints::Add(std::int64_t ms, double value, std::uint8_t mark, std::string_view line,
-                        std::string_view station) {
-    const bool startsPass = receivedMs.empty() || ms - receivedMs.back() >= kPassGapMs;
-    if (receivedMs.size() % PointBlock::kBlockPoints == 0) {
-        blocks.emplace_back();
+namespace {
+
+// Adds a point's time, value and mark to the blocks, after the points before it.
+void AddToBlocks(HistoryPoints& points, std::int64_t ms, double value, std::uint8_t mark) {
+    const bool startsPass =
+        points.receivedMs.empty() || ms - points.receivedMs.back() >= kPassGapMs;
+    if (points.receivedMs.size() % PointBlock::kBlockPoints == 0) {
+        points.blocks.emplace_back();
     }
-    PointBlock& block = blocks.back();
+    PointBlock& block = points.blocks.back();
     block.passStarts = block.passStarts || startsPass;
     if (mark & kPointSuspect) {
         block.suspect.Add(value);
@@ -32,54 +33,51 @@ void HistoryPoints::Add(std::int64_t ms, double value, std::uint8_t mark, std::s
         block.ownLast = value;
         block.passAfterLastOwn = false;
     }
-    receivedMs.push_back(ms);
-    values.push_back(value);
-    marks.push_back(mark);
-    std::string padded(line.substr(0, kFrameLineLength));
-    padded.resize(kFrameLineLength, ' ');
-    lines += padded;
-    // Frames of one station come in runs: the last one named is looked at first.
-    std::size_t index = stations.size();
-    if (!stationOf.empty() && stations[stationOf.back()] == station) {
-        index = stationOf.back();
-    } else {
-        index = static_cast<std::size_t>(std::find(stations.begin(), stations.end(), station) -
-                                         stations.begin());
-        if (index == stations.size()) {
-            stations.emplace_back(station);
-        }
+    points.receivedMs.push_back(ms);
+    points.values.push_back(value);
+    points.marks.push_back(mark);
+}
+
+}  // namespace
+
+void HistoryPoints::Add(std::int64_t ms, double value, std::uint8_t mark,
+                        const SeriesStation& station) {
+    AddToBlocks(*this, ms, value, mark);
+    auto index = static_cast<std::size_t>(std::find(stations.begin(), stations.end(), station) -
+                                          stations.begin());
+    if (index == stations.size()) {
+        stations.push_back(station);
     }
     stationOf.push_back(static_cast<std::uint16_t>(std::min<std::size_t>(index, 0xFFFF)));
 }
 
-std::string_view HistoryPoints::LineOf(std::size_t point) const {
-    return std::string_view(lines).substr(point * kFrameLineLength, kFrameLineLength);
+HistoryPoints PointsOfSeries(ChannelSeries series) {
+    HistoryPoints points;
+    const std::size_t count = series.receivedMs.size();
+    points.receivedMs.reserve(count);
+    points.values.reserve(count);
+    points.marks.reserve(count);
+    points.blocks.reserve(count / PointBlock::kBlockPoints + 1);
+    for (std::size_t i = 0; i < count; ++i) {
+        const SeriesStation& station = series.stations[series.stationOf[i]];
+        std::uint8_t mark = series.suspect[i] ? kPointSuspect : 0;
+        if (!station.own) {
+            mark |= kPointOtherStation;
+        }
+        AddToBlocks(points, series.receivedMs[i], series.values[i], mark);
+    }
+    points.stationOf = std::move(series.stationOf);
+    points.stations = std::move(series.stations);
+    return points;
 }
 
 Expected<HistoryPoints, std::string> ReadHistoryPoints(FrameStore& store, const FrameQuery& query,
                                                        int channel) {
-    HistoryPoints points;
-    const auto slot = static_cast<std::size_t>(channel);
-    auto read = ReadDecodedFrames(
-        store, query,
-        [&](const StoredFrameView& frame, const FrameRecord& record, SlotMask written) {
-            if (!written.test(slot)) {
-                return;
-            }
-            std::uint8_t mark = 0;
-            if (record.suspect.Test(channel) ||
-                (frame.lowestConfidence && *frame.lowestConfidence < kUncertainConfidence)) {
-                mark |= kPointSuspect;
-            }
-            if (!frame.ownStation) {
-                mark |= kPointOtherStation;
-            }
-            points.Add(frame.receivedMs, record.Value[slot], mark, frame.line, frame.station);
-        });
-    if (!read) {
-        return Unexpected<std::string>(read.error());
+    auto series = ReadChannel(store, query, channel);
+    if (!series) {
+        return Unexpected<std::string>(series.error());
     }
-    return points;
+    return PointsOfSeries(std::move(*series));
 }
 
 }  // namespace selvano

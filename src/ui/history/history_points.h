@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "archive/frame_store.h"
@@ -53,19 +52,21 @@ struct HistoryPoints {
     std::vector<std::int64_t> receivedMs;
     std::vector<double> values;
     std::vector<std::uint8_t> marks;  // PointMark bits
-    // The frame line of each point, kFrameLineLength characters each, one after another.
-    std::string lines;
-    std::vector<std::uint16_t> stationOf;  // index into stations
-    std::vector<std::string> stations;
+    // Who received each point, an index into stations; with its time it finds the frame
+    // again (ReadFrameOf), which the view asks for on hover.
+    std::vector<std::uint16_t> stationOf;
+    std::vector<SeriesStation> stations;
     // Point i is in blocks[i / kBlockPoints].
     std::vector<PointBlock> blocks;
 
     std::size_t size() const { return receivedMs.size(); }
-    void Add(std::int64_t ms, double value, std::uint8_t mark, std::string_view line,
-             std::string_view station);
-    std::string_view LineOf(std::size_t point) const;
-    const std::string& StationOf(std::size_t point) const { return stations[stationOf[point]]; }
+    // Adds a point after the others; the station is looked up among those already added.
+    void Add(std::int64_t ms, double value, std::uint8_t mark, const SeriesStation& station);
+    const SeriesStation& StationOf(std::size_t point) const { return stations[stationOf[point]]; }
 };
+
+// The points of a channel series as the view draws them.
+HistoryPoints PointsOfSeries(ChannelSeries series);
 
 // The channel over the archive's frames that query picks.
 Expected<HistoryPoints, std::string> ReadHistoryPoints(FrameStore& store, const FrameQuery& query,

@@ -426,27 +426,37 @@ void HistoryView::Hover(const QPointF& at, const QPoint& global) {
         return;
     }
     hovered_ = nearest;
+    hoverGlobal_ = global;
     if (!hovered_) {
         hoverText_.clear();
         QToolTip::hideText();
     } else {
-        const std::size_t i = *hovered_;
-        const std::uint8_t mark = points_.marks[i];
-        hoverText_ =
-            tr("%1, %2 (%3)\n%4: %5%6%7\n%8")
-                .arg(UtcText(points_.receivedMs[i]),
-                     QString::fromStdString(points_.StationOf(i).empty()
-                                                ? std::string("this station")
-                                                : points_.StationOf(i)),
-                     (mark & kPointOtherStation) ? tr("another station") : tr("own"), valueName_,
-                     QString::number(points_.values[i], 'g', 10),
-                     unit_.isEmpty() ? QString() : QStringLiteral(" ") + unit_,
-                     (mark & kPointSuspect) ? tr(", suspect") : QString(),
-                     QString::fromLatin1(points_.LineOf(i).data(),
-                                         static_cast<qsizetype>(points_.LineOf(i).size())));
-        QToolTip::showText(global, hoverText_, this);
+        // The frame's line and sources are read from the archive meanwhile (FrameWanted).
+        ShowHoverText(tr("reading the frame..."));
+        emit FrameWanted(*hovered_);
     }
     update();
+}
+
+void HistoryView::ShowFrameOf(std::size_t point, const QString& frameText) {
+    if (hovered_ == point) {
+        ShowHoverText(frameText);
+    }
+}
+
+void HistoryView::ShowHoverText(const QString& frameText) {
+    const std::size_t i = *hovered_;
+    const std::uint8_t mark = points_.marks[i];
+    const SeriesStation& station = points_.StationOf(i);
+    hoverText_ = tr("%1, %2 (%3)\n%4: %5%6%7\n%8")
+                     .arg(UtcText(points_.receivedMs[i]),
+                          station.callSign.empty() ? tr("this station")
+                                                   : QString::fromStdString(station.callSign),
+                          (mark & kPointOtherStation) ? tr("another station") : tr("own"),
+                          valueName_, QString::number(points_.values[i], 'g', 10),
+                          unit_.isEmpty() ? QString() : QStringLiteral(" ") + unit_,
+                          (mark & kPointSuspect) ? tr(", suspect") : QString(), frameText);
+    QToolTip::showText(hoverGlobal_, hoverText_, this);
 }
 
 }  // namespace selvano

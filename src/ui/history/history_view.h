@@ -49,12 +49,17 @@ class HistoryView : public QWidget {
     // The point under the mouse, and what the view shows of it.
     std::optional<std::size_t> HoveredPoint() const { return hovered_; }
     QString HoverText() const { return hoverText_; }
+    // The frame of a point as read from the archive (its line, its sources), shown while
+    // the mouse still rests on it.
+    void ShowFrameOf(std::size_t point, const QString& frameText);
 
     // The shortest span a zoom goes down to.
     static constexpr double kShortestSpanMs = 60'000.0;
 
   signals:
     void SelectionChanged();
+    // The mouse came to rest on a point, whose frame the view does not hold.
+    void FrameWanted(std::size_t point);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -70,6 +75,7 @@ class HistoryView : public QWidget {
     void Pan(double ms);
     double LongestSpanMs() const;
     void Hover(const QPointF& at, const QPoint& global);
+    void ShowHoverText(const QString& frameText);
     ColumnSpan Span() const;
 
     HistoryPoints points_;
@@ -91,6 +97,7 @@ class HistoryView : public QWidget {
 
     std::optional<std::size_t> hovered_;
     QString hoverText_;
+    QPoint hoverGlobal_;  // where the hover text is shown
 };
 
 }  // namespace selvano

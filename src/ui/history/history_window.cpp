@@ -1,6 +1,5 @@
 #include "ui/history/history_window.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QHBoxLayout>
@@ -13,6 +12,7 @@
 #include "archive/archive_file.h"
 #include "decoder/frame_format.h"
 #include "ui/history/history_export.h"
+#include "ui/history/history_reader.h"
 #include "ui/history/history_view.h"
 #include "ui/history/time_ticks.h"
 #include "ui/window/file_dialogs.h"
@@ -30,6 +30,8 @@ HistoryWindow::HistoryWindow(std::filesystem::path archive, FileDialogs& fileDia
       status_(new QLabel(this)),
       export_(new QPushButton(tr("Export range as CSV..."), this)),
       view_(new HistoryView(this)) {
+    qRegisterMetaType<HistoryRead>();
+    qRegisterMetaType<HistoryFrame>();
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(tr("History of received frames"));
     channels_->setObjectName(QStringLiteral("HistoryChannel"));
@@ -54,6 +56,16 @@ HistoryWindow::HistoryWindow(std::filesystem::path archive, FileDialogs& fileDia
 
     connect(channels_, &QComboBox::currentIndexChanged, this, &HistoryWindow::ShowChannel);
     connect(export_, &QPushButton::clicked, this, &HistoryWindow::ExportRange);
+    connect(view_, &HistoryView::FrameWanted, this, &HistoryWindow::AskFrame);
+
+    reader_ = std::make_unique<WorkerThread<HistoryReader>>(archive_);
+    reader_->Connect(
+        &HistoryReader::Reading, this,
+        [this](std::uint64_t request, std::uint64_t frames) { ShowReading(request, frames); });
+    reader_->Connect(&HistoryReader::ChannelRead, this,
+                     [this](const HistoryRead& read) { ShowRead(read); });
+    reader_->Connect(&HistoryReader::FrameRead, this,
+                     [this](const HistoryFrame& frame) { ShowFrame(frame); });
 }
 
 HistoryWindow::~HistoryWindow() = default;
@@ -63,41 +75,78 @@ void HistoryWindow::Reload() {
 }
 
 void HistoryWindow::ShowChannel(int channel) {
-    if (store_ == nullptr) {
-        auto opened = OpenArchive(archive_);
-        if (!opened) {
-            status_->setText(
-                tr("The archive cannot be read: %1").arg(QString::fromStdString(opened.error())));
-            view_->SetPoints({}, QString(), QString());
-            return;
-        }
-        store_ = std::move(*opened);
+    // A read still under way is superseded: its answer is dropped when it comes.
+    readingRequest_ = ++lastRequest_;
+    status_->setText(tr("Reading the archive..."));
+    reader_->Call([request = readingRequest_, channel](HistoryReader& reader) {
+        reader.ReadChannel(request, channel);
+    });
+}
+
+void HistoryWindow::ShowReading(std::uint64_t request, std::uint64_t frames) {
+    if (request == readingRequest_) {
+        status_->setText(tr("Reading %1 frame(s) of the archive...").arg(frames));
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto points = ReadHistoryPoints(*store_, {}, channel);
-    QApplication::restoreOverrideCursor();
-    if (!points) {
-        status_->setText(
-            tr("The archive cannot be read: %1").arg(QString::fromStdString(points.error())));
+}
+
+void HistoryWindow::ShowRead(const HistoryRead& read) {
+    if (read.request != readingRequest_) {
         return;
     }
-    const FrameField& field = kFrameFields[static_cast<std::size_t>(channel)];
-    const std::size_t count = points->size();
+    readingRequest_ = 0;
+    if (!read.failure.isEmpty() || read.points == nullptr) {
+        status_->setText(tr("The archive cannot be read: %1").arg(read.failure));
+        shownRequest_ = read.request;
+        view_->SetPoints({}, QString(), QString());
+        return;
+    }
+    const FrameField& field = kFrameFields[static_cast<std::size_t>(read.channel)];
+    HistoryPoints& points = *read.points;
+    const std::size_t count = points.size();
     status_->setText(count == 0 ? tr("The archive holds no frames yet")
                                 : tr("%1 frame(s) from %2 to %3")
                                       .arg(count)
-                                      .arg(UtcText(points->receivedMs.front()),
-                                           UtcText(points->receivedMs.back())));
+                                      .arg(UtcText(points.receivedMs.front()),
+                                           UtcText(points.receivedMs.back())));
+    shownRequest_ = read.request;
+    shownChannel_ = read.channel;
     view_->SetPoints(
-        std::move(*points),
+        std::move(points),
         QString::fromUtf8(field.name.data(), static_cast<qsizetype>(field.name.size())),
         QString::fromUtf8(field.unit.data(), static_cast<qsizetype>(field.unit.size())));
 }
 
+void HistoryWindow::AskFrame(std::size_t point) {
+    const HistoryPoints& points = view_->Points();
+    if (point >= points.size()) {
+        return;
+    }
+    reader_->Call([request = shownRequest_, point, station = points.StationOf(point),
+                   ms = points.receivedMs[point], channel = shownChannel_,
+                   value = points.values[point]](HistoryReader& reader) {
+        reader.ReadFrame(request, point, station, ms, channel, value);
+    });
+}
+
+void HistoryWindow::ShowFrame(const HistoryFrame& frame) {
+    if (frame.request != shownRequest_) {
+        return;  // the view shows another read now
+    }
+    view_->ShowFrameOf(frame.point, frame.failure.isEmpty()
+                                        ? frame.line + QLatin1Char('\n') + frame.sources
+                                        : tr("The frame cannot be read: %1").arg(frame.failure));
+}
+
 void HistoryWindow::ExportRange() {
     if (store_ == nullptr) {
-        messageBoxes_.Warning(this, tr("Export range"), status_->text());
-        return;
+        auto opened = OpenArchive(archive_);
+        if (!opened) {
+            messageBoxes_.Warning(
+                this, tr("Export range"),
+                tr("The archive cannot be read: %1").arg(QString::fromStdString(opened.error())));
+            return;
+        }
+        store_ = std::move(*opened);
     }
     const auto [from, to] = view_->ChosenRange();
     const QString path = fileDialogs_.SaveFileName(

@@ -1,6 +1,8 @@
 // The window's archive: what a log brings lands in the station's archive once, however
 // often it is opened; the menu item turns archiving off and is remembered; a damaged
-// archive is told on the status line while the frames wait and the input box keeps its text.
+// archive is told on the status line while the frames wait and the input box keeps its text;
+// frames still waiting when the window closes are kept on disk, told, and archived once by
+// the next window.
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -13,8 +15,10 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "archive/archive_file.h"
+#include "archive/waiting_frames.h"
 #include "common/running_text_logs.h"
 #include "environment_window_fixture.h"
 
@@ -133,6 +137,68 @@ TEST_F(ArchiveWindow, ADamagedArchiveIsToldAndItsFramesWait) {
     QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("can be written again")), 10000);
     form.reset();
     EXPECT_EQ(ArchivedStations().size(), kDailyLogFrames);
+}
+
+// The files waiting for the archive, by name.
+std::vector<std::filesystem::path> WaitingFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        files.push_back(item.path());
+    }
+    return files;
+}
+
+// The window closes while the archive is damaged: its frames go to a waiting file, the
+// operator is told how many wait and where, and the next window archives them once the
+// file is put right, and removes the waiting file.
+TEST_F(ArchiveWindow, FramesWaitingAtCloseAreArchivedByTheNextWindow) {
+    std::filesystem::create_directories(DataFolder());
+    std::ofstream(Archive(), std::ios::binary) << std::string(8192, 'x');
+    Open();
+    OpenLog();
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("5 frame(s) wait")), 10000);
+    form->close();
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    const QString told = messageBoxes.shown[0].text;
+    EXPECT_EQ(messageBoxes.shown[0].icon, QStringLiteral("information"));
+    EXPECT_TRUE(told.startsWith(QStringLiteral("5 received frame(s) could not be archived")))
+        << told.toStdString();
+    const auto waiting = WaitingFiles(WaitingFramesFolder(Archive()));
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_TRUE(told.contains(QString::fromStdString(waiting[0].string()))) << told.toStdString();
+    form.reset();
+
+    std::filesystem::rename(Archive(), DataFolder() / "damaged.sqlite");
+    messageBoxes.shown.clear();
+    Open();
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("5 frame(s) that waited")), 10000);
+    EXPECT_TRUE(WaitingFiles(WaitingFramesFolder(Archive())).empty());
+    // The log opened again brings the same frames: they are in the archive once.
+    OpenLog();
+    form->close();
+    form.reset();
+    EXPECT_TRUE(messageBoxes.shown.empty());
+    EXPECT_EQ(ArchivedStations().count("K1ABC"), kDailyLogFrames);
+    EXPECT_EQ(ArchivedStations().size(), kDailyLogFrames);
+}
+
+// Where the waiting file cannot be written either (here a file stands where its folder
+// goes; a full disk is told alike), closing says so in words.
+TEST_F(ArchiveWindow, FramesThatCannotBeKeptAreToldOnClose) {
+    std::filesystem::create_directories(DataFolder());
+    std::ofstream(Archive(), std::ios::binary) << std::string(8192, 'x');
+    std::ofstream(WaitingFramesFolder(Archive())) << "in the way";
+    Open();
+    OpenLog();
+    QTRY_VERIFY_WITH_TIMEOUT(Status().contains(QStringLiteral("5 frame(s) wait")), 10000);
+    form->close();
+    ASSERT_EQ(messageBoxes.shown.size(), 1u);
+    EXPECT_EQ(messageBoxes.shown[0].icon, QStringLiteral("warning"));
+    const QString told = messageBoxes.shown[0].text;
+    EXPECT_TRUE(told.contains(QStringLiteral("nor kept for later"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QString::fromStdString(WaitingFramesFolder(Archive()).string())))
+        << told.toStdString();
 }
 
 }  // namespace

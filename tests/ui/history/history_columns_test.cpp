@@ -22,8 +22,9 @@ struct Point {
 HistoryPoints PointsOf(const std::vector<Point>& points) {
     HistoryPoints history;
     for (const Point& p : points) {
-        history.Add(p.minute * kMinute, p.value, p.mark, "SEL01C9868C0001E25E00031F",
-                    (p.mark & kPointOtherStation) ? "OTHER" : "K1ABC");
+        const bool other = (p.mark & kPointOtherStation) != 0;
+        history.Add(p.minute * kMinute, p.value, p.mark,
+                    SeriesStation{other ? "OTHER" : "K1ABC", !other});
     }
     return history;
 }
@@ -112,8 +113,9 @@ TEST(HistoryColumns, ColumnsOfManyFramesKeepTheirExtremesAndBoundaries) {
                 value = 7.0;
                 mark = kPointOtherStation;
             }
+            const bool other = (mark & kPointOtherStation) != 0;
             points.Add(pass * 180 * kMinute + n * 10 * kSecond, value, mark,
-                       "SEL01C9868C0001E25E00031F", (mark & kPointOtherStation) ? "B" : "A");
+                       SeriesStation{other ? "B" : "A", !other});
         }
     }
     // One column of a day.

@@ -1,9 +1,11 @@
-// The history window driven through its widgets: zoom and pan by wheel, keys and drag keep
-// the time under the mouse where it was; hovering names the frame; a range selected with
-// Shift and a drag is exported as CSV with the frames of that range only.
+// The history window driven through its widgets: it reads the archive off its thread and
+// draws what decoding the lines draws; zoom and pan by wheel, keys and drag keep the time
+// under the mouse where it was; hovering names the frame, read from the archive; a range
+// selected with Shift and a drag is exported as CSV with the frames of that range only.
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,10 +15,12 @@
 
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "archive/archive_file.h"
+#include "line_decoding_store.h"
 #include "recording_message_boxes.h"
 #include "scripted_file_dialogs.h"
 #include "ui/history/history_view.h"
@@ -59,6 +63,7 @@ class HistoryWindowTest : public testing::Test {
         window->findChild<QComboBox*>(QStringLiteral("HistoryChannel"))->setCurrentIndex(2);
         window->Reload();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !window->Reading(); }, 10000));
     }
 
     std::filesystem::path Archive() const {
@@ -161,7 +166,10 @@ TEST_F(HistoryWindowTest, HoveringAFrameShowsIt) {
     const std::string text = View().HoverText().toStdString();
     EXPECT_NE(text.find("2026-11-14 19:03:00 UTC"), std::string::npos) << text;
     EXPECT_NE(text.find("K1ABC"), std::string::npos) << text;
-    EXPECT_NE(text.find("SEL0183868C0001E25E00031F"), std::string::npos) << text;
+    // The frame's line and sources come from the archive a moment later.
+    QTRY_VERIFY_WITH_TIMEOUT(View().HoverText().contains(QStringLiteral("pass.log")), 10000);
+    EXPECT_TRUE(View().HoverText().contains(QStringLiteral("SEL0183868C0001E25E00031F")))
+        << View().HoverText().toStdString();
 }
 
 TEST_F(HistoryWindowTest, TheSelectedRangeIsExportedAsCsv) {
@@ -188,6 +196,94 @@ TEST_F(HistoryWindowTest, TheSelectedRangeIsExportedAsCsv) {
         EXPECT_TRUE(lines[n + 1].contains(QString::fromLatin1(expected[n]))) << n;
         EXPECT_TRUE(lines[n + 1].startsWith(QStringLiteral("K1ABC"))) << n;
     }
+}
+
+// Two stations' frames, some heard uncertainly, one a copy error: the window reads them
+// off its thread (the status says so meanwhile) and shows the points, marks and stations
+// that decoding every line gives, column for column.
+TEST(HistoryWindowRead, ReadsOffItsThreadWhatDecodingTheLinesGives) {
+    QTemporaryDir folder;
+    const auto archive = std::filesystem::path(folder.path().toStdString()) / "archive.sqlite";
+    std::vector<ArchivedFrame> frames = MinuteFrames(40, kPassStartMs);
+    for (std::size_t n = 0; n < frames.size(); ++n) {
+        if (n % 3 == 0) {
+            frames[n].lowestConfidence = 0.2F + 0.1F * static_cast<float>(n % 9);
+        }
+        if (n % 5 == 0) {
+            frames[n].station = "DL0XYZ";
+            frames[n].ownStation = false;
+        }
+    }
+    frames[7].line[6] = 'T';  // a dash heard for a digit of the voltage
+    {
+        auto store = OpenArchive(archive);
+        ASSERT_TRUE(store) << store.error();
+        ASSERT_TRUE((*store)->Store(frames));
+    }
+    RecordingMessageBoxes messageBoxes;
+    ScriptedFileDialogs fileDialogs;
+    HistoryWindow window(archive, fileDialogs, messageBoxes);
+    window.resize(900, 400);
+    window.show();
+    window.findChild<QComboBox*>(QStringLiteral("HistoryChannel"))->setCurrentIndex(2);
+    const auto* status = window.findChild<QLabel*>(QStringLiteral("HistoryStatus"));
+    EXPECT_TRUE(window.Reading());
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Reading")))
+        << status->text().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Reading(); }, 10000));
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("40 frame(s)")))
+        << status->text().toStdString();
+
+    auto store = OpenArchive(archive);
+    ASSERT_TRUE(store) << store.error();
+    testing_support::LineDecodingStore lines(**store);
+    const auto decoded = ReadHistoryPoints(lines, {}, 2);
+    ASSERT_TRUE(decoded) << decoded.error();
+    const HistoryPoints& shown = window.View()->Points();
+    ASSERT_EQ(shown.size(), decoded->size());
+    EXPECT_EQ(shown.receivedMs, decoded->receivedMs);
+    EXPECT_EQ(shown.values, decoded->values);
+    EXPECT_EQ(shown.marks, decoded->marks);
+    std::size_t suspect = 0;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown.StationOf(i), decoded->StationOf(i)) << i;
+        suspect += (shown.marks[i] & kPointSuspect) != 0 ? 1 : 0;
+    }
+    EXPECT_GT(suspect, 1u);
+    const ColumnSpan span{static_cast<double>(kPassStartMs), 60'000.0, 50};
+    const auto columns = ReduceToColumns(shown, span);
+    const auto expected = ReduceToColumns(*decoded, span);
+    ASSERT_EQ(columns.size(), expected.size());
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(columns[c].own.lowest, expected[c].own.lowest);
+        EXPECT_EQ(columns[c].own.highest, expected[c].own.highest);
+        EXPECT_EQ(columns[c].other.highest, expected[c].other.highest);
+        EXPECT_EQ(columns[c].suspect.lowest, expected[c].suspect.lowest);
+        EXPECT_EQ(columns[c].ownJoinsPrevious, expected[c].ownJoinsPrevious);
+        EXPECT_EQ(columns[c].passStarts, expected[c].passStarts);
+    }
+}
+
+// An archive that cannot be read is told in words, and the view stays empty.
+TEST(HistoryWindowRead, AnArchiveThatCannotBeReadIsTold) {
+    QTemporaryDir folder;
+    const auto archive = std::filesystem::path(folder.path().toStdString()) / "archive.sqlite";
+    {
+        std::ofstream damaged(archive, std::ios::binary);
+        damaged << std::string(8192, 'x');
+    }
+    RecordingMessageBoxes messageBoxes;
+    ScriptedFileDialogs fileDialogs;
+    HistoryWindow window(archive, fileDialogs, messageBoxes);
+    window.show();
+    window.Reload();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window.Reading(); }, 10000));
+    const QString status = window.findChild<QLabel*>(QStringLiteral("HistoryStatus"))->text();
+    EXPECT_TRUE(status.startsWith(QStringLiteral("The archive cannot be read: ")))
+        << status.toStdString();
+    EXPECT_TRUE(status.contains(QStringLiteral("damaged"))) << status.toStdString();
+    EXPECT_EQ(window.View()->Points().size(), 0u);
 }
 
 }  // namespace
