@@ -24,6 +24,15 @@ constexpr float kLowStep = 0.05F;
 constexpr float kKeyedShare = 0.3F;
 // A peak this far above the floor in the averaged spectrum counts as the tone.
 constexpr double kToneOverFloor = 1.6;
+// A peak this far above it is the tone beyond doubt (noise averaged over seconds never
+// comes near): the follower then holds to it, following its drift within this reach, until
+// it has not been heard so clearly for this long (the end of a pass; a gap between frames
+// or a fade is far shorter).
+constexpr double kHoldOverFloor = 3;
+constexpr double kHoldReachHz = 30;
+constexpr double kHoldSeconds = 15;
+// Another follower's tone is kept this far away: beyond the skirts of its keying.
+constexpr double kAvoidHz = 60;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
 // quantisation of 24-bit audio) is digital silence.
 constexpr float kSilentVariance = 1e-14F;
@@ -56,6 +65,7 @@ ToneFollower::ToneFollower(double sample_rate)
     const double hop_seconds = static_cast<double>(hop_) / sample_rate;
     smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kAveragingSeconds));
     noise_smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kNoiseSeconds));
+    averaging_ = static_cast<std::size_t>(kAveragingSeconds / hop_seconds);
     scratch_.reserve(power_.size());
 }
 
@@ -158,6 +168,7 @@ void ToneFollower::Analyse() {
         power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
         low_[b] = first || !(low_[b] > 0) ? p : low_[b] * (p < low_[b] ? fall : rise);
     }
+    averaged_ = std::min(averaged_ + 1, averaging_);
     noise_variance_ = noise_variance_ == 0
                           ? variance
                           : noise_variance_ + noise_smoothing_ * (variance - noise_variance_);
@@ -166,16 +177,33 @@ void ToneFollower::Analyse() {
     // quantile (keyed power), refined between bins. A bin whose power seldom leaves that
     // quantile holds a steady carrier, which is never the tone, not even before the tone
     // is found: mixed there, the carrier would sound as one long key-down.
+    // Held, only the bins near the tone are looked at: a second station, even a louder
+    // one, never takes the follower away from the signal it follows in mid-frame.
     const auto keyed = [&](std::size_t b) { return power_[b] - std::min(low_[b], power_[b]); };
+    const auto avoided = [&](double hz) {
+        return avoided_hz_ > 0 && std::abs(hz - avoided_hz_) < kAvoidHz;
+    };
+    if (hold_ > 0 && avoided(tone_hz_)) {
+        hold_ = 0;
+    }
+    const double lowest_hz = hold_ > 0 ? tone_hz_ - kHoldReachHz : kLowestToneHz;
+    const double highest_hz = hold_ > 0 ? tone_hz_ + kHoldReachHz : highest;
     std::size_t peak = 0;
-    for (std::size_t b = bin_of(kLowestToneHz); b <= bin_of(highest); ++b) {
-        if (keyed(b) >= kKeyedShare * power_[b] && (peak == 0 || keyed(b) > keyed(peak))) {
+    for (std::size_t b = bin_of(lowest_hz); b <= bin_of(highest_hz); ++b) {
+        if (keyed(b) >= kKeyedShare * power_[b] && !avoided(static_cast<double>(b) * bin_hz) &&
+            (peak == 0 || keyed(b) > keyed(peak))) {
             peak = b;
         }
     }
+    hold_ = hold_ > 0 ? hold_ - 1 : 0;
     const float floor = noise_variance_ * window_energy_;
     if (peak == 0 || (power_[peak] < kToneOverFloor * floor && tone_hz_ > 0)) {
         return;  // only noise here now (a pause): keep following the last tone
+    }
+    // Held only once the spectrum is averaged over its full time: a single spectrum's noise
+    // often peaks that high.
+    if (power_[peak] >= kHoldOverFloor * floor && averaged_ >= averaging_) {
+        hold_ = static_cast<std::size_t>(kHoldSeconds / (static_cast<double>(hop_) / rate_));
     }
     const float left = power_[peak - 1];
     const float right = power_[peak + 1];
