@@ -33,6 +33,9 @@ constexpr double kHoldReachHz = 30;
 constexpr double kHoldSeconds = 15;
 // Another follower's tone is kept this far away: beyond the skirts of its keying.
 constexpr double kAvoidHz = 60;
+// A signal beside it this much weaker is heard by its follower well enough (or is its own
+// sidebands).
+constexpr float kAvoidedShare = 0.01F;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
 // quantisation of 24-bit audio) is digital silence.
 constexpr float kSilentVariance = 1e-14F;
@@ -163,12 +166,15 @@ void ToneFollower::Analyse() {
     const bool first = tone_hz_ == 0 && noise_variance_ == 0;
     const float rise = std::exp(kLowStep * kLowQuantile);
     const float fall = std::exp(-kLowStep * (1 - kLowQuantile));
+    // Until the averaging time is full, the spectra so far are averaged alike: one
+    // spectrum's noise peaks would otherwise stand out for seconds.
+    averaged_ = std::min(averaged_ + 1, averaging_);
+    const float smoothing = std::max(smoothing_, 1.0F / static_cast<float>(averaged_));
     for (std::size_t b = 0; b < power_.size(); ++b) {
         const float p = std::norm(spectrum_[b]);
-        power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
+        power_[b] = first ? p : power_[b] + smoothing * (p - power_[b]);
         low_[b] = first || !(low_[b] > 0) ? p : low_[b] * (p < low_[b] ? fall : rise);
     }
-    averaged_ = std::min(averaged_ + 1, averaging_);
     noise_variance_ = noise_variance_ == 0
                           ? variance
                           : noise_variance_ + noise_smoothing_ * (variance - noise_variance_);
@@ -188,10 +194,30 @@ void ToneFollower::Analyse() {
     }
     const double lowest_hz = hold_ > 0 ? tone_hz_ - kHoldReachHz : kLowestToneHz;
     const double highest_hz = hold_ > 0 ? tone_hz_ + kHoldReachHz : highest;
+    // Beside an avoided tone, only a signal of its own is followed: the strongest bin for
+    // half the avoided reach either side, never the skirt of the avoided signal's keying,
+    // and not far weaker than the avoided signal, where its keying's sidebands lie.
+    const float avoided_power = avoided_hz_ > 0 ? power_[bin_of(avoided_hz_)] : 0;
+    const auto own_signal = [&](std::size_t b) {
+        if (avoided_hz_ == 0) {
+            return true;
+        }
+        const double hz = static_cast<double>(b) * bin_hz;
+        if (avoided(hz) || power_[b] < kAvoidedShare * avoided_power) {
+            return false;
+        }
+        const std::size_t last = bin_of(hz + kAvoidHz / 2);
+        for (std::size_t other = bin_of(hz - kAvoidHz / 2); other <= last; ++other) {
+            if (power_[other] > power_[b]) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::size_t peak = 0;
     for (std::size_t b = bin_of(lowest_hz); b <= bin_of(highest_hz); ++b) {
-        if (keyed(b) >= kKeyedShare * power_[b] && !avoided(static_cast<double>(b) * bin_hz) &&
-            (peak == 0 || keyed(b) > keyed(peak))) {
+        if (keyed(b) >= kKeyedShare * power_[b] && (peak == 0 || keyed(b) > keyed(peak)) &&
+            own_signal(b)) {
             peak = b;
         }
     }
