@@ -204,11 +204,18 @@ void Receiver::Merge(std::vector<ReceivedLine>& lines, std::vector<ReceivedLine>
     // Frames come from either chain (the beacon may move to the other one's tone between
     // passes); free text only from the chain hearing the beacon, as the other one hears a
     // station whose keying is nothing of the beacon's.
+    // The other chain's frames must carry the beacon's header once it is known: a chain
+    // on a keying sideband of the beacon can hear its frames with a character changed.
     const bool beside_is_beacon = beside_frames_ > own_frames_;
+    const Receiver& beacon_chain = Beacon();
     for (auto* chain : {&own, &beside}) {
         const bool beacon = (chain == &beside) == beside_is_beacon;
         for (ReceivedLine& line : *chain) {
-            if (line.is_frame ? !Repeats(line) : beacon) {
+            const bool given = !line.is_frame ? beacon
+                                              : (beacon || !beacon_chain.header_known_ ||
+                                                 line.text.starts_with(beacon_chain.header_)) &&
+                                                    !Repeats(line, beacon);
+            if (given) {
                 lines.push_back(std::move(line));
             }
         }
@@ -218,14 +225,20 @@ void Receiver::Merge(std::vector<ReceivedLine>& lines, std::vector<ReceivedLine>
     });
 }
 
-bool Receiver::Repeats(const ReceivedLine& frame) {
+bool Receiver::Repeats(const ReceivedLine& frame, bool from_beacon) {
     // Both chains can hear the beacon for a while, until the one beside lets go of the tone
-    // the first one follows: the same frame then comes out of both, at the same time.
+    // the first one follows: the same frame then comes out of both, at the same time. One
+    // beacon keys one frame at a time: the other chain's frame over a frame given is the
+    // same one, heard worse.
     constexpr std::size_t kRemembered = 8;
     constexpr double kSameTimeSeconds = 1;
     for (const ReceivedLine& given : recent_frames_) {
         if (given.text == frame.text &&
             std::abs(given.start_seconds - frame.start_seconds) < kSameTimeSeconds) {
+            return true;
+        }
+        if (!from_beacon && given.start_seconds < frame.end_seconds &&
+            frame.start_seconds < given.end_seconds) {
             return true;
         }
     }

@@ -111,7 +111,7 @@ class Receiver {
     }
     void Merge(std::vector<ReceivedLine>& lines, std::vector<ReceivedLine> own,
                std::vector<ReceivedLine> beside);
-    bool Repeats(const ReceivedLine& frame);
+    bool Repeats(const ReceivedLine& frame, bool from_beacon);
 
     struct Word {
         Word(double first, double last) : start(first), end(last) {}

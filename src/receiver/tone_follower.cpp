@@ -32,10 +32,10 @@ constexpr double kHoldOverFloor = 3;
 constexpr double kHoldReachHz = 30;
 constexpr double kHoldSeconds = 15;
 // Another follower's tone is kept this far away: beyond the skirts of its keying.
-constexpr double kAvoidHz = 60;
-// A signal beside it this much weaker is heard by its follower well enough (or is its own
-// sidebands).
-constexpr float kAvoidedShare = 0.01F;
+constexpr double kAvoidHz = 80;
+// A signal beside it this much weaker is heard by its follower well enough; further out,
+// fast keying's sidebands are this strong.
+constexpr float kAvoidedShare = 0.1F;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
 // quantisation of 24-bit audio) is digital silence.
 constexpr float kSilentVariance = 1e-14F;
