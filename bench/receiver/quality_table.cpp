@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <sstream>
 
+#include "receiver/decimator.h"
 #include "receiver/fft.h"
 
 namespace selvano {
@@ -26,30 +26,18 @@ std::vector<float> ReceiverAudio(const std::vector<float>& samples, double rate)
     // noise bandwidth about 3100 Hz.
     constexpr double kCutoffHz = 3100;
     constexpr double kTransitionHz = 400;
-    const auto length = static_cast<std::size_t>(std::ceil(5.5 * rate / kTransitionHz)) | 1U;
     if (kCutoffHz >= rate / 2) {
         return samples;
     }
-    std::vector<float> taps(length);
-    const double middle = static_cast<double>(length - 1) / 2;
-    double sum = 0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const double x = static_cast<double>(i) - middle;
-        const double sinc =
-            x == 0 ? 2 * kCutoffHz / rate
-                   : std::sin(2 * std::numbers::pi * kCutoffHz / rate * x) / (std::numbers::pi * x);
-        const double w =
-            2 * std::numbers::pi * static_cast<double>(i) / static_cast<double>(length - 1);
-        taps[i] = static_cast<float>(sinc * (0.42 - 0.5 * std::cos(w) + 0.08 * std::cos(2 * w)));
-        sum += taps[i];
-    }
+    const std::vector<float> taps = LowPassTaps(rate, kCutoffHz, kTransitionHz);
+    const std::size_t length = taps.size();
     // Overlap-add through spectra: a direct convolution takes seconds a pass.
     const Fft fft(PowerOfTwoAtLeast(8.0 * static_cast<double>(length)));
     const std::size_t n = fft.Size();
     const std::size_t block = n - length + 1;
     std::vector<std::complex<float>> response(n);
     for (std::size_t i = 0; i < length; ++i) {
-        response[i] = static_cast<float>(taps[i] / sum);
+        response[i] = taps[i];
     }
     fft.Transform(response);
     std::vector<float> out(samples.size() + length, 0.0F);

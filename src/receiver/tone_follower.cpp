@@ -35,7 +35,7 @@ constexpr double kHoldSeconds = 15;
 constexpr double kAvoidHz = 80;
 // A signal beside it this much weaker is heard by its follower well enough; further out,
 // fast keying's sidebands are this strong.
-constexpr float kAvoidedShare = 0.1F;
+constexpr float kAvoidedShare = 0.03F;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
 // quantisation of 24-bit audio) is digital silence.
 constexpr float kSilentVariance = 1e-14F;
