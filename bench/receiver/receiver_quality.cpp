@@ -1,7 +1,8 @@
 // Prints how well the receiver decodes synthesized beacon passes against SNR, beside
-// multimon-ng on the same audio: the share of frames decoded exactly per SNR, the SNR at
-// which each decodes half of them, the same under impairments, false frames on hours of
-// noise, how often a frame is right for how surely it was heard, and the decoding speed.
+// multimon-ng on the same audio (as a receiver's SSB filter hands it out): the share of frames
+// decoded exactly per SNR, the SNR at which each decodes half of them, the same under impairments,
+// false frames on hours of noise, how often a frame is right for how surely it was heard, and the
+// decoding speed.
 //   receiver_quality [--quick] [--live] [--conditions [NAME]]
 // --quick: fewer frames per point and one hour of noise instead of ten.
 // --conditions: only the table of single conditions (those whose name holds NAME).
@@ -184,16 +185,17 @@ PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing
             condition(settings);
         }
         const SynthesizedPass pass = SynthesizePass(settings);
+        const std::vector<float> audio = ReceiverAudio(pass.samples, settings.sample_rate);
         result.sent += static_cast<int>(pass.frames.size());
         const std::vector<ReceivedLine> heard =
-            ReceiveFrameLines(pass.samples, settings.sample_rate, plan, timing);
+            ReceiveFrameLines(audio, settings.sample_rate, plan, timing);
         calibration.Add(pass.frames, heard);
         std::vector<std::string> texts;
         for (const ReceivedLine& line : heard) {
             texts.push_back(line.text);
         }
         result.ours += CountExact(pass.frames, texts);
-        if (const auto peer = PeerDecode(pass.samples)) {
+        if (const auto peer = PeerDecode(audio)) {
             result.peer += CountExact(pass.frames, Words(*peer));
         } else {
             result.peer_ran = false;

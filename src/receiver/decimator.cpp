@@ -13,12 +13,14 @@ constexpr double kTargetRate = 8000;
 constexpr double kCutoffHz = 3400;
 constexpr double kTransitionHz = 600;
 
-std::vector<float> LowPassTaps(double rate) {
+}  // namespace
+
+std::vector<float> LowPassTaps(double rate, double cutoff_hz, double transition_hz) {
     // A Blackman window's transition band is about 5.5 rate / length wide.
-    auto length = static_cast<std::size_t>(std::ceil(5.5 * rate / kTransitionHz)) | 1U;
+    auto length = static_cast<std::size_t>(std::ceil(5.5 * rate / transition_hz)) | 1U;
     std::vector<float> taps(length);
     const double middle = static_cast<double>(length - 1) / 2;
-    const double cutoff = kCutoffHz / rate;
+    const double cutoff = cutoff_hz / rate;
     double sum = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const double x = static_cast<double>(i) - middle;
@@ -37,13 +39,11 @@ std::vector<float> LowPassTaps(double rate) {
     return taps;
 }
 
-}  // namespace
-
 Decimator::Decimator(double input_rate)
     : factor_(std::max(1, static_cast<int>(input_rate / kTargetRate))),
       output_rate_(input_rate / factor_) {
     if (factor_ > 1) {
-        taps_ = LowPassTaps(input_rate);
+        taps_ = LowPassTaps(input_rate, kCutoffHz, kTransitionHz);
         history_.assign(taps_.size() - 1, 0.0F);
     }
 }

@@ -8,6 +8,11 @@
 
 namespace selvano {
 
+// A linear-phase low-pass filter at rate (Blackman-windowed sinc): half amplitude at
+// cutoff_hz, from pass to stop band within transition_hz around it; an odd number of taps
+// summing to 1.
+std::vector<float> LowPassTaps(double rate, double cutoff_hz, double transition_hz);
+
 class Decimator {
   public:
     explicit Decimator(double input_rate);

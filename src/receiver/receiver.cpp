@@ -113,6 +113,13 @@ float ReceivedLine::LowestConfidence() const {
 }
 
 Receiver::Receiver(double sample_rate, Latency latency, std::string_view expected_header)
+    : Receiver(sample_rate, latency, expected_header, Beside{}) {
+    if (!deaf_) {
+        beside_.reset(new Receiver(sample_rate, latency, expected_header, Beside{}));
+    }
+}
+
+Receiver::Receiver(double sample_rate, Latency latency, std::string_view expected_header, Beside)
     : latency_(latency),
       deaf_(!SampleRateProblem(sample_rate).empty()),
       decimator_(HearableRate(sample_rate)),
@@ -132,7 +139,8 @@ Receiver::Receiver(double sample_rate, Latency latency, std::string_view expecte
 }
 
 double Receiver::Wpm() const {
-    return unit_ ? 1.2 / Seconds(*unit_) : 0;
+    const Receiver& beacon = Beacon();
+    return beacon.unit_ ? 1.2 / beacon.Seconds(*beacon.unit_) : 0;
 }
 
 void Receiver::Push(std::span<const float> samples) {
@@ -153,7 +161,15 @@ void Receiver::Push(std::span<const float> samples) {
     }
     decimated_.clear();
     decimator_.Process(clean_, decimated_);
-    follower_.Process(decimated_, steps_);
+    Hear(decimated_);
+    if (beside_) {
+        beside_->follower_.Avoid(follower_.ToneHz());
+        beside_->Hear(decimated_);
+    }
+}
+
+void Receiver::Hear(std::span<const float> decimated) {
+    follower_.Process(decimated, steps_);
     Decide();
     Trim();
 }
@@ -166,10 +182,75 @@ void Receiver::Finish() {
     finished_ = true;
     Decide();
     EndTextLine();
+    if (beside_) {
+        beside_->Finish();
+    }
 }
 
 std::vector<ReceivedLine> Receiver::TakeLines() {
-    return std::exchange(lines_, {});
+    std::vector<ReceivedLine> lines;
+    if (!beside_) {
+        lines = std::exchange(lines_, {});
+    } else {
+        Merge(lines, std::exchange(lines_, {}), beside_->TakeLines());
+    }
+    return lines;
+}
+
+void Receiver::Merge(std::vector<ReceivedLine>& lines, std::vector<ReceivedLine> own,
+                     std::vector<ReceivedLine> beside) {
+    const auto count_frames = [](const std::vector<ReceivedLine>& chain) {
+        return static_cast<std::size_t>(std::count_if(
+            chain.begin(), chain.end(), [](const ReceivedLine& line) { return line.is_frame; }));
+    };
+    own_frames_ += count_frames(own);
+    beside_frames_ += count_frames(beside);
+    // Frames come from either chain (the beacon may move to the other one's tone between
+    // passes); free text only from the chain hearing the beacon, as the other one hears a
+    // station whose keying is nothing of the beacon's.
+    // The other chain's frames must carry the beacon's header once it is known: a chain
+    // on a keying sideband of the beacon can hear its frames with a character changed.
+    const bool beside_is_beacon = beside_frames_ > own_frames_;
+    const Receiver& beacon_chain = Beacon();
+    for (auto* chain : {&own, &beside}) {
+        const bool beacon = (chain == &beside) == beside_is_beacon;
+        for (ReceivedLine& line : *chain) {
+            const bool given = !line.is_frame ? beacon
+                                              : (beacon || !beacon_chain.header_known_ ||
+                                                 line.text.starts_with(beacon_chain.header_)) &&
+                                                    !Repeats(line, beacon);
+            if (given) {
+                lines.push_back(std::move(line));
+            }
+        }
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const ReceivedLine& a, const ReceivedLine& b) {
+        return a.start_seconds < b.start_seconds;
+    });
+}
+
+bool Receiver::Repeats(const ReceivedLine& frame, bool from_beacon) {
+    // Both chains can hear the beacon for a while, until the one beside lets go of the tone
+    // the first one follows: the same frame then comes out of both, at the same time. One
+    // beacon keys one frame at a time: the other chain's frame over a frame given is the
+    // same one, heard worse.
+    constexpr std::size_t kRemembered = 8;
+    constexpr double kSameTimeSeconds = 1;
+    for (const ReceivedLine& given : recent_frames_) {
+        if (given.text == frame.text &&
+            std::abs(given.start_seconds - frame.start_seconds) < kSameTimeSeconds) {
+            return true;
+        }
+        if (!from_beacon && given.start_seconds < frame.end_seconds &&
+            frame.start_seconds < given.end_seconds) {
+            return true;
+        }
+    }
+    recent_frames_.push_back(frame);
+    if (recent_frames_.size() > kRemembered) {
+        recent_frames_.pop_front();
+    }
+    return false;
 }
 
 void Receiver::Decide() {

@@ -10,10 +10,16 @@
 // frame comes out as soon as the word space after it is heard, once the frame header is
 // known. The receiver holds only the audio it may still look at, so it can listen for
 // hours.
+//
+// A second station keying beside the beacon is heard by a second chain on the strongest
+// keyed tone away from the first one's: whichever of the two hears frames is the beacon,
+// so a louder neighbour never takes the beacon away, and its keying, which never makes a
+// frame, never comes out as one.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -79,20 +85,34 @@ class Receiver {
     // The lines decoded since the last call, in the order they were keyed.
     std::vector<ReceivedLine> TakeLines();
 
-    // What the receiver has found; 0 or empty until it knows.
-    double ToneHz() const { return follower_.ToneHz(); }
+    // What the receiver has found on the beacon's tone; 0 or empty until it knows.
+    double ToneHz() const { return Beacon().follower_.ToneHz(); }
     double Wpm() const;
     // The frame header: expected until frames of the pass confirm it, then learned.
-    const std::string& Header() const { return header_; }
-    bool HeaderLearned() const { return header_known_ && !header_expected_; }
+    const std::string& Header() const { return Beacon().header_; }
+    bool HeaderLearned() const { return Beacon().header_known_ && !Beacon().header_expected_; }
     // Samples heard as silence for not being finite numbers, and samples clipped.
     std::uint64_t NonFiniteSamples() const { return non_finite_; }
     std::uint64_t ClippedSamples() const { return clipped_; }
     // Keying steps held in memory (the baseband and its evidence): bounded by the audio a
     // decision may still look back at, however long the input.
-    std::size_t HeldSteps() const { return steps_.size() + sums_.size(); }
+    std::size_t HeldSteps() const {
+        return steps_.size() + sums_.size() + (beside_ ? beside_->HeldSteps() : 0);
+    }
 
   private:
+    // The chain beside: hears decimated audio pushed to the first chain.
+    struct Beside {};
+    Receiver(double sample_rate, Latency latency, std::string_view expected_header, Beside);
+    void Hear(std::span<const float> decimated);
+    // The chain hearing the beacon: the one that has taken more frames.
+    const Receiver& Beacon() const {
+        return beside_ && beside_frames_ > own_frames_ ? *beside_ : *this;
+    }
+    void Merge(std::vector<ReceivedLine>& lines, std::vector<ReceivedLine> own,
+               std::vector<ReceivedLine> beside);
+    bool Repeats(const ReceivedLine& frame, bool from_beacon);
+
     struct Word {
         Word(double first, double last) : start(first), end(last) {}
         double start;  // steps
@@ -211,6 +231,11 @@ class Receiver {
     ReceivedLine text_line_;
     double text_line_last_ = 0;  // steps, end of the text line's last character
     std::vector<ReceivedLine> lines_;
+
+    std::unique_ptr<Receiver> beside_;  // none in the chain beside itself
+    std::size_t own_frames_ = 0;        // frames each chain has taken
+    std::size_t beside_frames_ = 0;
+    std::deque<ReceivedLine> recent_frames_;  // the last frames given, to give none twice
 };
 
 }  // namespace selvano

@@ -24,6 +24,18 @@ constexpr float kLowStep = 0.05F;
 constexpr float kKeyedShare = 0.3F;
 // A peak this far above the floor in the averaged spectrum counts as the tone.
 constexpr double kToneOverFloor = 1.6;
+// A peak this far above it is the tone beyond doubt (noise averaged over seconds never
+// comes near): the follower then holds to it, following its drift within this reach, until
+// it has not been heard so clearly for this long (the end of a pass; a gap between frames
+// or a fade is far shorter).
+constexpr double kHoldOverFloor = 3;
+constexpr double kHoldReachHz = 30;
+constexpr double kHoldSeconds = 15;
+// Another follower's tone is kept this far away: beyond the skirts of its keying.
+constexpr double kAvoidHz = 80;
+// A signal beside it this much weaker is heard by its follower well enough; further out,
+// fast keying's sidebands are this strong.
+constexpr float kAvoidedShare = 0.03F;
 // Noise weaker than this (per sample, full scale 1: 140 dB below it, far under the
 // quantisation of 24-bit audio) is digital silence.
 constexpr float kSilentVariance = 1e-14F;
@@ -56,6 +68,7 @@ ToneFollower::ToneFollower(double sample_rate)
     const double hop_seconds = static_cast<double>(hop_) / sample_rate;
     smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kAveragingSeconds));
     noise_smoothing_ = static_cast<float>(1 - std::exp(-hop_seconds / kNoiseSeconds));
+    averaging_ = static_cast<std::size_t>(kAveragingSeconds / hop_seconds);
     scratch_.reserve(power_.size());
 }
 
@@ -153,9 +166,13 @@ void ToneFollower::Analyse() {
     const bool first = tone_hz_ == 0 && noise_variance_ == 0;
     const float rise = std::exp(kLowStep * kLowQuantile);
     const float fall = std::exp(-kLowStep * (1 - kLowQuantile));
+    // Until the averaging time is full, the spectra so far are averaged alike: one
+    // spectrum's noise peaks would otherwise stand out for seconds.
+    averaged_ = std::min(averaged_ + 1, averaging_);
+    const float smoothing = std::max(smoothing_, 1.0F / static_cast<float>(averaged_));
     for (std::size_t b = 0; b < power_.size(); ++b) {
         const float p = std::norm(spectrum_[b]);
-        power_[b] = first ? p : power_[b] + smoothing_ * (p - power_[b]);
+        power_[b] = first ? p : power_[b] + smoothing * (p - power_[b]);
         low_[b] = first || !(low_[b] > 0) ? p : low_[b] * (p < low_[b] ? fall : rise);
     }
     noise_variance_ = noise_variance_ == 0
@@ -166,16 +183,53 @@ void ToneFollower::Analyse() {
     // quantile (keyed power), refined between bins. A bin whose power seldom leaves that
     // quantile holds a steady carrier, which is never the tone, not even before the tone
     // is found: mixed there, the carrier would sound as one long key-down.
+    // Held, only the bins near the tone are looked at: a second station, even a louder
+    // one, never takes the follower away from the signal it follows in mid-frame.
     const auto keyed = [&](std::size_t b) { return power_[b] - std::min(low_[b], power_[b]); };
+    const auto avoided = [&](double hz) {
+        return avoided_hz_ > 0 && std::abs(hz - avoided_hz_) < kAvoidHz;
+    };
+    if (hold_ > 0 && avoided(tone_hz_)) {
+        hold_ = 0;
+    }
+    const double lowest_hz = hold_ > 0 ? tone_hz_ - kHoldReachHz : kLowestToneHz;
+    const double highest_hz = hold_ > 0 ? tone_hz_ + kHoldReachHz : highest;
+    // Beside an avoided tone, only a signal of its own is followed: the strongest bin for
+    // half the avoided reach either side, never the skirt of the avoided signal's keying,
+    // and not far weaker than the avoided signal, where its keying's sidebands lie.
+    const float avoided_power = avoided_hz_ > 0 ? power_[bin_of(avoided_hz_)] : 0;
+    const auto own_signal = [&](std::size_t b) {
+        if (avoided_hz_ == 0) {
+            return true;
+        }
+        const double hz = static_cast<double>(b) * bin_hz;
+        if (avoided(hz) || power_[b] < kAvoidedShare * avoided_power) {
+            return false;
+        }
+        const std::size_t last = bin_of(hz + kAvoidHz / 2);
+        for (std::size_t other = bin_of(hz - kAvoidHz / 2); other <= last; ++other) {
+            if (power_[other] > power_[b]) {
+                return false;
+            }
+        }
+        return true;
+    };
     std::size_t peak = 0;
-    for (std::size_t b = bin_of(kLowestToneHz); b <= bin_of(highest); ++b) {
-        if (keyed(b) >= kKeyedShare * power_[b] && (peak == 0 || keyed(b) > keyed(peak))) {
+    for (std::size_t b = bin_of(lowest_hz); b <= bin_of(highest_hz); ++b) {
+        if (keyed(b) >= kKeyedShare * power_[b] && (peak == 0 || keyed(b) > keyed(peak)) &&
+            own_signal(b)) {
             peak = b;
         }
     }
+    hold_ = hold_ > 0 ? hold_ - 1 : 0;
     const float floor = noise_variance_ * window_energy_;
     if (peak == 0 || (power_[peak] < kToneOverFloor * floor && tone_hz_ > 0)) {
         return;  // only noise here now (a pause): keep following the last tone
+    }
+    // Held only once the spectrum is averaged over its full time: a single spectrum's noise
+    // often peaks that high.
+    if (power_[peak] >= kHoldOverFloor * floor && averaged_ >= averaging_) {
+        hold_ = static_cast<std::size_t>(kHoldSeconds / (static_cast<double>(hop_) / rate_));
     }
     const float left = power_[peak - 1];
     const float right = power_[peak + 1];

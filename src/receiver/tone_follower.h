@@ -37,6 +37,9 @@ class ToneFollower {
     double DelaySeconds() const;
     // The tone estimate in Hz, 0 before the first spectrum.
     double ToneHz() const { return tone_hz_; }
+    // Never follows a tone this close to hz (0: none), the tone another follower of the same
+    // audio has: two followers then hear two signals. Takes effect from the next spectrum.
+    void Avoid(double hz) { avoided_hz_ = hz; }
 
     // Appends the steps that samples complete to out.
     void Process(std::span<const float> samples, std::vector<KeyingStep>& out);
@@ -70,6 +73,12 @@ class ToneFollower {
     float smoothing_ = 0;         // per analysis, of power_
     float noise_smoothing_ = 0;   // per analysis, of noise_variance_
     double tone_hz_ = 0;
+    // Spectra left during which the tone is only looked for near where it is: it was heard
+    // clearly within the last few seconds, so a louder signal beside it is another station.
+    std::size_t hold_ = 0;
+    std::size_t averaging_ = 0;  // spectra in the averaging time...
+    std::size_t averaged_ = 0;   // ...and those averaged so far, up to it
+    double avoided_hz_ = 0;
     float noise_variance_ = 0;  // per input sample, beside the tone
     std::vector<float> delay_;  // circular
     std::size_t delay_at_ = 0;

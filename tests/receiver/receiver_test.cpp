@@ -397,6 +397,36 @@ TEST(Receiver, APassKeyedWithAFifthOfJitterDecodesExactly) {
     }
 }
 
+// Another station keying beside the beacon, at its level or louder, costs no frame, and its
+// keying never comes out as one: the tone follower once took the louder signal, or went from
+// one to the other.
+TEST(Receiver, HearsEveryFrameBesideASecondStationEvenALouderOne) {
+    struct Case {
+        const char* name;
+        double offset_hz;
+        double louder_db;
+    };
+    for (const Case& c :
+         {Case{"equal, 150 Hz above", 150, 0}, Case{"6 dB louder, 150 Hz below", -150, 6},
+          Case{"6 dB louder, 100 Hz above", 100, 6}}) {
+        SCOPED_TRACE(c.name);
+        PassSettings settings;
+        settings.frames = 3;
+        settings.snr_db = 0;
+        settings.tone_hz = 800;
+        settings.impairments.neighbour_offset_hz = c.offset_hz;
+        settings.impairments.neighbour_db = c.louder_db;
+        settings.seed = 22;
+        settings.lead_s = 4;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        Receiver receiver(settings.sample_rate);
+        receiver.Push(pass.samples);
+        receiver.Finish();
+        EXPECT_EQ(FrameTexts(receiver.TakeLines()), pass.frames);
+        EXPECT_NEAR(receiver.ToneHz(), settings.tone_hz, 10);
+    }
+}
+
 // Keyed with a fifth of jitter in every element near the SNR where frames start to be lost,
 // a character can still sound like another one: such a frame must come out marked, never
 // as heard surely.
