@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "archive/channel_series.h"
+#include "archive/tab_fields.h"
 
 namespace selvano {
 
@@ -207,28 +208,6 @@ void PutBigEndian(char* out, std::uint64_t value) {
     for (int byte = 7; byte >= 0; --byte) {
         out[byte] = static_cast<char>(value & 0xff);
         value >>= 8;
-    }
-}
-
-// A text field of COPY's text format: backslashes and the separators escaped.
-void AppendCopyText(std::string& out, std::string_view text) {
-    for (const char c : text) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out.push_back(c);
-        }
     }
 }
 
@@ -523,7 +502,7 @@ Expected<void, std::string> PostgresFrameStore::CopyFrames(std::span<const Archi
         rows += '\t';
         rows += std::to_string(ids[i].stationId);
         rows += '\t';
-        AppendCopyText(rows, frame.line);
+        AppendTabField(rows, frame.line);
         rows += '\t';
         rows += std::to_string(ids[i].sourceId);
         rows += '\t';

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
-#include <fstream>
 #include <optional>
 #include <random>
-#include <sstream>
 #include <system_error>
 
+#include "archive/tab_fields.h"
 #include "share/queue_files.h"
 
 namespace selvano {
@@ -20,59 +19,6 @@ namespace fs = std::filesystem;
 // The first line of every waiting file; a later format takes another.
 constexpr std::string_view kHeader = "selvano waiting frames 1";
 constexpr std::string_view kExtension = ".frames";
-
-// Tabs, line ends and backslashes in a name or call sign are written escaped, so that a
-// frame is one line of tab-separated fields.
-void PutField(std::string& out, std::string_view field) {
-    for (const char c : field) {
-        switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            default:
-                out += c;
-        }
-    }
-}
-
-std::optional<std::string> FieldOf(std::string_view escaped) {
-    std::string field;
-    for (std::size_t i = 0; i < escaped.size(); ++i) {
-        if (escaped[i] != '\\') {
-            field += escaped[i];
-            continue;
-        }
-        if (++i == escaped.size()) {
-            return std::nullopt;
-        }
-        switch (escaped[i]) {
-            case '\\':
-                field += '\\';
-                break;
-            case 't':
-                field += '\t';
-                break;
-            case 'n':
-                field += '\n';
-                break;
-            case 'r':
-                field += '\r';
-                break;
-            default:
-                return std::nullopt;
-        }
-    }
-    return field;
-}
 
 std::vector<std::string_view> SplitAt(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -104,7 +50,7 @@ std::string TextOf(std::span<const ArchivedFrame> frames) {
     for (const ArchivedFrame& frame : frames) {
         text += std::to_string(frame.receivedUtc.time_since_epoch().count());
         text += '\t';
-        PutField(text, frame.station);
+        AppendTabField(text, frame.station);
         text += frame.ownStation ? "\t1\t" : "\t0\t";
         if (frame.lowestConfidence) {
             // Nine significant digits give a float back exactly.
@@ -116,9 +62,9 @@ std::string TextOf(std::span<const ArchivedFrame> frames) {
         text += '\t';
         text += SourceKindName(frame.source.kind);
         text += '\t';
-        PutField(text, frame.source.name);
+        AppendTabField(text, frame.source.name);
         text += '\t';
-        PutField(text, frame.line);
+        AppendTabField(text, frame.line);
         text += '\n';
     }
     return text;
@@ -130,10 +76,10 @@ std::optional<ArchivedFrame> FrameOf(std::string_view row) {
         return std::nullopt;
     }
     const auto ms = NumberOf<std::int64_t>(fields[0]);
-    auto station = FieldOf(fields[1]);
+    auto station = UnescapedTabField(fields[1]);
     const auto kind = SourceKindNamed(fields[4]);
-    auto sourceName = FieldOf(fields[5]);
-    auto line = FieldOf(fields[6]);
+    auto sourceName = UnescapedTabField(fields[5]);
+    auto line = UnescapedTabField(fields[6]);
     if (!ms || !station || !kind || !sourceName || !line) {
         return std::nullopt;
     }
@@ -148,19 +94,6 @@ std::optional<ArchivedFrame> FrameOf(std::string_view row) {
         frame.lowestConfidence = *confidence;
     }
     return frame;
-}
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return std::move(text).str();
 }
 
 }  // namespace
@@ -242,7 +175,7 @@ WaitingFramesStored StoreWaitingFrames(FrameStore& store, const fs::path& folder
         if (!claim) {
             continue;  // gone, or another program stores it now
         }
-        const auto text = ReadWhole(path);
+        const auto text = ReadWholeFile(path);
         if (!text) {
             stored.problems.push_back(path.string() + " cannot be read");
             continue;

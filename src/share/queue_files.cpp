@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "platform/file_io.h"
@@ -79,6 +81,19 @@ std::vector<NewFileResult> WriteNewFiles(const fs::path& folder,
         }
     }
     return results;
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return text.str();
 }
 
 std::string ReplaceFile(const fs::path& path, std::string_view text) {

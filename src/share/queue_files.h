@@ -34,6 +34,9 @@ std::vector<NewFileResult> WriteNewFiles(const std::filesystem::path& folder,
 // Empty on success, else the reason.
 std::string ReplaceFile(const std::filesystem::path& path, std::string_view text);
 
+// The whole text of the file at path; nothing when it cannot be read to its end.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
 // Whether name is a temporary file's (NAME.tmpNNNNNN), never a file of the queue.
 bool IsTemporaryName(std::string_view name);
 

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 #include <tuple>
 
@@ -43,16 +41,6 @@ bool IsKey(std::string_view name) {
 
 fs::path StateOf(const fs::path& entry) {
     return fs::path(entry.string() + std::string(kStateSuffix));
-}
-
-std::optional<std::string> ReadWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 std::optional<long long> MillisecondsIn(std::string_view text) {
@@ -253,7 +241,7 @@ ShareQueue::Listing ShareQueue::Read(const fs::path& folder) const {
             listing.damaged.emplace_back(item.path(), "it is not a file");
             continue;
         }
-        const auto text = ReadWhole(item.path());
+        const auto text = ReadWholeFile(item.path());
         if (!text) {
             continue;  // gone meanwhile: sent or given up by another program
         }
@@ -265,7 +253,7 @@ ShareQueue::Listing ShareQueue::Read(const fs::path& folder) const {
         QueuedRequest entry;
         entry.key = name;
         entry.request = std::move(*request);
-        if (const auto state = ReadWhole(StateOf(item.path()))) {
+        if (const auto state = ReadWholeFile(StateOf(item.path()))) {
             ReadState(*state, entry);
         }
         found.push_back({item.last_write_time(error), std::move(entry)});
@@ -346,7 +334,7 @@ std::optional<FileClaim> ShareQueue::Claim(QueuedRequest& entry, Clock::time_poi
     }
     // Another program may have tried it since it was listed.
     QueuedRequest now_state;
-    if (const auto state = ReadWhole(StateOf(path))) {
+    if (const auto state = ReadWholeFile(StateOf(path))) {
         ReadState(*state, now_state);
     }
     entry.attempts = now_state.attempts;
@@ -415,7 +403,7 @@ Expected<void, std::string> ShareQueue::PruneSent(Clock::time_point now) {
         if (!IsKey(name)) {
             continue;
         }
-        const auto text = ReadWhole(item.path());
+        const auto text = ReadWholeFile(item.path());
         const auto request = text ? ParseRequest(*text) : Unexpected<std::string>("unreadable");
         // A mark that cannot be read is kept: it still keeps its frame from going twice.
         if (!request || request->received >= now - kSentKept) {
