@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 
 #include "archive/archive_file.h"
 #include "archive_frames.h"
@@ -185,6 +186,10 @@ struct UnusableFile {
     std::function<void(const std::filesystem::path&)> make;
     const char* told;
 };
+
+void PrintTo(const UnusableFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class UnusableArchive : public ArchiveSurvivalTest,
                         public testing::WithParamInterface<UnusableFile> {};

@@ -20,6 +20,11 @@ struct ExportCase {
     std::optional<float> confidence;
 };
 
+// Names each case, so that its test's name is the same from run to run.
+void PrintTo(const ExportCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ImportFormats : public testing::TestWithParam<ExportCase> {};
 
 TEST_P(ImportFormats, GiveTheFrameWithItsTimeAndStation) {

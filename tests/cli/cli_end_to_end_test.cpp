@@ -1,6 +1,7 @@
 // Runs the real selvano-cli on small files and checks what it prints and returns.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -313,6 +315,11 @@ struct ScannedLog {
     std::vector<std::vector<std::string>> rows;  // line, raw, received_utc
     int rejoined = 0;                            // frames found broken up
 };
+
+// Names each case by the first line of its log.
+void PrintTo(const ScannedLog& c, std::ostream* os) {
+    *os << c.log->substr(0, std::min(c.log->find('\n'), std::size_t{40}));
+}
 
 class CliScanTest : public CliTest, public testing::WithParamInterface<ScannedLog> {};
 
@@ -917,6 +924,10 @@ struct BadRecording {
     const char* error;
     bool heardFrames;
 };
+
+void PrintTo(const BadRecording& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CliBadRecordingTest : public CliRecordingTest,
                             public testing::WithParamInterface<BadRecording> {};

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "cli/unpacked_source.h"
@@ -16,6 +17,22 @@ struct KindCase {
     InputKind kind;
     std::string compression;  // as named to the operator
 };
+
+// Names each case by its first bytes, those that are not printable as <hex>.
+void PrintTo(const KindCase& c, std::ostream* os) {
+    if (c.head.empty()) {
+        *os << "nothing";
+    }
+    for (const char byte : c.head.substr(0, 16)) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value > ' ' && value < 0x7f && byte != '<' && byte != '>') {
+            *os << byte;
+        } else {
+            static constexpr char kHex[] = "0123456789abcdef";
+            *os << '<' << kHex[value >> 4] << kHex[value & 15] << '>';
+        }
+    }
+}
 
 class InputKinds : public testing::TestWithParam<KindCase> {};
 

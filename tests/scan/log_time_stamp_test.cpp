@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace selvano {
@@ -12,6 +13,11 @@ struct StampCase {
     std::size_t length;  // 0: no stamp
     std::string utc;     // empty: no time kept
 };
+
+// Names each case by its line, so that its test's name is the same from run to run.
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.line;
+}
 
 class LogTimeStampForms : public testing::TestWithParam<StampCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,18 @@ struct GroupCase {
     std::string group;
     bool frame;
 };
+
+// Names each case, so that its test's name is the same from run to run.
+void PrintTo(const GroupCase& c, std::ostream* os) {
+    for (const char byte : c.group) {
+        const auto value = static_cast<unsigned char>(byte);
+        if (value < 0x80) {
+            *os << byte;
+        } else {
+            *os << '<' << std::hex << static_cast<int>(value) << std::dec << '>';
+        }
+    }
+}
 
 class GroupsOf25 : public testing::TestWithParam<GroupCase> {};
 
@@ -109,6 +122,10 @@ struct BrokenCase {
     std::vector<std::string> frames;
     std::uint64_t rejoined;
 };
+
+void PrintTo(const BrokenCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BrokenUpFrames : public testing::TestWithParam<BrokenCase> {};
 
