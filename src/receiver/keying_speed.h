@@ -1,6 +1,7 @@
 // The keying speed, found from the signal: the beacon keys at one steady speed, so the
 // lengths of its marks cluster at one dot and three dots. The dot length that best
-// explains the lengths of the marks heard is the speed.
+// explains the lengths of the marks heard is the speed, closely placed by the rhythm of
+// their middles, which lie whole dots apart.
 #pragma once
 
 #include <optional>
