@@ -12,6 +12,12 @@ constexpr std::string_view kDecimalDigits = "0123456789";
 constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr int kFramesToAgree = 3;
 constexpr float kAgreement = 0.6F;  // share of the weight the winner of each position needs
+// Under deep fading many frames are heard with their header in a trough, or from a word
+// that starts inside a frame after a fade, where the header's place holds the frame's
+// middle: each position then has no clear winner. The same whole header heard in this
+// many frames, and in more of them than any other, is still the header: noise lays no
+// header down twice alike.
+constexpr int kFramesWithTheWholeHeader = 3;
 
 }  // namespace
 
@@ -48,6 +54,13 @@ void HeaderVote::Add(const HeardSequence& frame) {
         const HeardCharacter& heard = frame.characters[p];
         weights_[p][static_cast<unsigned char>(heard.character) & 127U] += heard.confidence;
     }
+    if (frame.characters.size() >= length) {
+        std::string whole;
+        for (std::size_t p = 0; p < length; ++p) {
+            whole += frame.characters[p].character;
+        }
+        ++whole_headers_[whole];
+    }
     ++frames_;
 }
 
@@ -75,6 +88,13 @@ std::optional<std::string> HeaderVote::Header() const {
     if (frames_ < kFramesToAgree) {
         return std::nullopt;
     }
+    if (std::optional<std::string> header = PositionsAgree()) {
+        return header;
+    }
+    return WholeHeadersAgree();
+}
+
+std::optional<std::string> HeaderVote::PositionsAgree() const {
     std::string header;
     for (const auto& position : weights_) {
         const auto winner = std::max_element(position.begin(), position.end());
@@ -88,6 +108,25 @@ std::optional<std::string> HeaderVote::Header() const {
         header += static_cast<char>(winner - position.begin());
     }
     return header;
+}
+
+std::optional<std::string> HeaderVote::WholeHeadersAgree() const {
+    const std::string* best = nullptr;
+    int best_count = 0;
+    int runner_up = 0;
+    for (const auto& [header, count] : whole_headers_) {
+        if (count > best_count) {
+            runner_up = best_count;
+            best_count = count;
+            best = &header;
+        } else {
+            runner_up = std::max(runner_up, count);
+        }
+    }
+    if (best == nullptr || best_count < kFramesWithTheWholeHeader || best_count == runner_up) {
+        return std::nullopt;
+    }
+    return *best;
 }
 
 }  // namespace selvano

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,7 +23,8 @@ int FrameHeaderLength();
 std::vector<std::vector<MorseShape>> FramePositions(std::string_view header);
 
 // Learns the header from frames heard with an open header: each position takes the
-// character most of them agree on, weighted by how surely each was heard.
+// character most of them agree on, weighted by how surely each was heard; failing that,
+// the whole header that most of them share, once a few do.
 class HeaderVote {
   public:
     void Add(const HeardSequence& frame);
@@ -35,7 +37,11 @@ class HeaderVote {
     float Agreement(std::size_t p, char character) const;
 
   private:
+    std::optional<std::string> PositionsAgree() const;
+    std::optional<std::string> WholeHeadersAgree() const;
+
     std::vector<std::array<float, 128>> weights_;
+    std::map<std::string, int> whole_headers_;  // frames heard with each whole header
     int frames_ = 0;
 };
 
