@@ -34,7 +34,7 @@ struct RhythmPass {
 };
 constexpr std::array<RhythmPass, 2> kRhythmPasses{{{5, 0.1, 0.002}, {12, 0.03, 0.001}}};
 // The rhythm of at least this many pairs of marks moves the estimate.
-constexpr std::size_t kFewestPairs = 40;
+constexpr std::size_t kFewestPairs = 12;
 
 struct Mark {
     double middle;  // steps

@@ -63,6 +63,9 @@ constexpr double kKeptBeforeWordUnits = 4;
 // followed through seconds of keying and barely moves over the second its usual delay
 // would look ahead.
 constexpr double kSteadyToneDelaySeconds = 0;
+// A character whose evidence per dot of key-down is below this share of the frame's median
+// character was heard in a fade's trough, far below the level the rest of the frame had.
+constexpr double kFadedShare = 1.0 / 8;
 // A character is replaced by the one loose keying fits better when its fit leads by this
 // much (nats of likelihood ratio).
 constexpr double kLooseLead = 2;
@@ -769,11 +772,43 @@ void Receiver::TakeFrame() {
             line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
         }
     }
+    // Where the tone had faded far below its level in the rest of the frame, the noise is
+    // weighed against a level the fade took away: a character heard there can sound sure
+    // and be another one, so it is marked.
+    const std::vector<bool> faded = HeardInFade(frame);
+    for (std::size_t k = 0; k < faded.size(); ++k) {
+        if (faded[k]) {
+            line.confidence[k] =
+                std::min(line.confidence[k], std::nextafter(kUncertainConfidence, 0.0F));
+        }
+    }
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;
     while (!words_.empty() && words_.front().start < end + *unit_) {
         words_.pop_front();
     }
+}
+
+std::vector<bool> Receiver::HeardInFade(const HeardSequence& frame) {
+    // The header's characters are fixed once it is known: only the others are judged.
+    std::vector<double> per_dot;
+    for (const HeardCharacter& character : frame.characters) {
+        const MorseShape shape = MorseShapeOf(character.character);
+        double keyed = 0;
+        for (int m = 0; m < shape.mark_count; ++m) {
+            keyed += shape.marks[static_cast<std::size_t>(m)].end -
+                     shape.marks[static_cast<std::size_t>(m)].start;
+        }
+        per_dot.push_back(keyed > 0 ? character.score / keyed : 0);
+    }
+    std::vector<double> sorted = per_dot;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    std::vector<bool> faded(per_dot.size(), false);
+    for (std::size_t k = HeaderLength(); k < per_dot.size(); ++k) {
+        faded[k] = per_dot[k] < kFadedShare * *middle;
+    }
+    return faded;
 }
 
 void Receiver::TakeText() {

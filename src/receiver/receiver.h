@@ -153,6 +153,8 @@ class Receiver {
     bool StartsWithClearHeader(Word& word);
     bool SureEnough(const HeardSequence& frame);
     void TakeFrame();
+    // Per character of frame: heard where the tone had faded far below the frame's level.
+    static std::vector<bool> HeardInFade(const HeardSequence& frame);
     void TakeText();
     void Ripen();
     void Trim();
