@@ -458,6 +458,31 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
     EXPECT_GT(wrong, 0);
 }
 
+// Fading 18 dB deep puts characters of most frames into a trough where the tone is far below
+// its level in the rest of the frame: one heard wrong there sounded sure against a level
+// the fade had taken away, and came out unmarked.
+TEST(Receiver, AFrameHeardWrongInAFadesTroughIsMarked) {
+    int wrong = 0;
+    for (const std::uint64_t seed : {7, 21}) {
+        PassSettings settings;
+        settings.sample_rate = 11025;
+        settings.frames = 6;
+        settings.snr_db = 0;
+        settings.impairments.qsb_depth_db = 18;
+        settings.impairments.qsb_hz = 0.2;
+        settings.seed = seed;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
+            if (line.is_frame &&
+                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
+                ++wrong;
+                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
+            }
+        }
+    }
+    EXPECT_GT(wrong, 0);
+}
+
 // Frames keyed with three different headers never agree on one: the header each frame
 // sounded like comes out as uncertain as the frames' disagreement makes it.
 TEST(Receiver, FramesThatNeverAgreeOnAHeaderAreMarkedInIt) {
