@@ -1,7 +1,6 @@
 #include "receiver/keying_speed.h"
 
 #include <array>
-
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -41,28 +40,25 @@ struct Mark {
     double length;
 };
 
-// How well the middles of marks fall on whole dots of `unit`: the mean cosine of the
-// distances of each pair within reach, over a whole dot.
-double RhythmFit(const std::vector<Mark>& marks, double unit, double reach) {
-    double fit = 0;
+// Calls visit with the distance between the middles of every pair of marks within reach.
+template <typename Visit>
+void ForEachPairWithin(const std::vector<Mark>& marks, double reach, Visit visit) {
     for (std::size_t i = 0; i < marks.size(); ++i) {
         for (std::size_t j = i + 1; j < marks.size() && marks[j].middle - marks[i].middle <= reach;
              ++j) {
-            fit += std::cos(2 * std::numbers::pi * (marks[j].middle - marks[i].middle) / unit);
+            visit(marks[j].middle - marks[i].middle);
         }
     }
-    return fit;
 }
 
-std::size_t PairsWithin(const std::vector<Mark>& marks, double reach) {
-    std::size_t pairs = 0;
-    for (std::size_t i = 0; i < marks.size(); ++i) {
-        for (std::size_t j = i + 1; j < marks.size() && marks[j].middle - marks[i].middle <= reach;
-             ++j) {
-            ++pairs;
-        }
-    }
-    return pairs;
+// How well the middles of marks fall on whole dots of `unit`: the sum over each pair within
+// reach of the cosine of their distance, over a whole dot.
+double RhythmFit(const std::vector<Mark>& marks, double unit, double reach) {
+    double fit = 0;
+    ForEachPairWithin(marks, reach, [&](double distance) {
+        fit += std::cos(2 * std::numbers::pi * distance / unit);
+    });
+    return fit;
 }
 
 // How well a mark of `length` fits a dot or a dash of `unit`, 0 to 1.
@@ -84,7 +80,9 @@ double RefineByRhythm(const std::vector<Mark>& marks, double unit) {
     }
     for (const RhythmPass& pass : kRhythmPasses) {
         const double reach = pass.reach_units * unit;
-        if (PairsWithin(keyed, reach) < kFewestPairs) {
+        std::size_t pairs = 0;
+        ForEachPairWithin(keyed, reach, [&](double) { ++pairs; });
+        if (pairs < kFewestPairs) {
             break;
         }
         double best = unit;
