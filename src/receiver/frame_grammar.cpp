@@ -15,8 +15,8 @@ constexpr float kAgreement = 0.6F;  // share of the weight the winner of each po
 // Under deep fading many frames are heard with their header in a trough, or from a word
 // that starts inside a frame after a fade, where the header's place holds the frame's
 // middle: each position then has no clear winner. The same whole header heard in this
-// many frames, and in more of them than any other, is still the header: noise lays no
-// header down twice alike.
+// many frames, and in more of them than any other, is still the header: noise, and frames
+// read from their middle, rarely lay the same three characters down again and again.
 constexpr int kFramesWithTheWholeHeader = 3;
 
 }  // namespace

@@ -790,7 +790,8 @@ void Receiver::TakeFrame() {
 }
 
 std::vector<bool> Receiver::HeardInFade(const HeardSequence& frame) {
-    // The header's characters are fixed once it is known: only the others are judged.
+    // The header's characters are judged by the vote, or fixed once it is known: only the
+    // others are judged here.
     std::vector<double> per_dot;
     for (const HeardCharacter& character : frame.characters) {
         const MorseShape shape = MorseShapeOf(character.character);
