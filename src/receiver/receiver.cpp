@@ -765,13 +765,6 @@ void Receiver::TakeFrame() {
             line.confidence.push_back(std::min(character.confidence, loose.heard_confidence));
         }
     }
-    // Where the frames never agreed on a header, each frame's header is only what it
-    // sounded like: as sure as the frames heard agree on it.
-    if (!header_known_) {
-        for (std::size_t k = 0; k < HeaderLength(); ++k) {
-            line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
-        }
-    }
     // Where the tone had faded far below its level in the rest of the frame, the noise is
     // weighed against a level the fade took away: a character heard there can sound sure
     // and be another one, so it is marked.
@@ -780,6 +773,13 @@ void Receiver::TakeFrame() {
         if (faded[k]) {
             line.confidence[k] =
                 std::min(line.confidence[k], std::nextafter(kUncertainConfidence, 0.0F));
+        }
+    }
+    // Where the frames never agreed on a header, each frame's header is only what it
+    // sounded like: as sure as the frames heard agree on it.
+    if (!header_known_) {
+        for (std::size_t k = 0; k < HeaderLength(); ++k) {
+            line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
         }
     }
     lines_.push_back(std::move(line));
