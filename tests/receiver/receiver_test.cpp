@@ -397,6 +397,31 @@ TEST(Receiver, APassKeyedWithAFifthOfJitterDecodesExactly) {
     }
 }
 
+// Fading 18 dB deep puts characters of most frames into a trough where the tone is far below
+// its level in the rest of the frame: one heard wrong there sounded sure against a level
+// the fade had taken away, and came out unmarked.
+TEST(Receiver, AFrameHeardWrongInAFadesTroughIsMarked) {
+    int wrong = 0;
+    for (const std::uint64_t seed : {7, 21}) {
+        PassSettings settings;
+        settings.sample_rate = 11025;
+        settings.frames = 6;
+        settings.snr_db = 0;
+        settings.impairments.qsb_depth_db = 18;
+        settings.impairments.qsb_hz = 0.2;
+        settings.seed = seed;
+        const SynthesizedPass pass = SynthesizePass(settings);
+        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
+            if (line.is_frame &&
+                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
+                ++wrong;
+                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
+            }
+        }
+    }
+    EXPECT_GT(wrong, 0);
+}
+
 // Another station keying beside the beacon, at its level or louder, costs no frame, and its
 // keying never comes out as one: the tone follower once took the louder signal, or went from
 // one to the other.
@@ -455,31 +480,6 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
         }
     }
     // The passes do hold frames heard wrong, or the test would show nothing.
-    EXPECT_GT(wrong, 0);
-}
-
-// Fading 18 dB deep puts characters of most frames into a trough where the tone is far below
-// its level in the rest of the frame: one heard wrong there sounded sure against a level
-// the fade had taken away, and came out unmarked.
-TEST(Receiver, AFrameHeardWrongInAFadesTroughIsMarked) {
-    int wrong = 0;
-    for (const std::uint64_t seed : {7, 21}) {
-        PassSettings settings;
-        settings.sample_rate = 11025;
-        settings.frames = 6;
-        settings.snr_db = 0;
-        settings.impairments.qsb_depth_db = 18;
-        settings.impairments.qsb_hz = 0.2;
-        settings.seed = seed;
-        const SynthesizedPass pass = SynthesizePass(settings);
-        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
-            if (line.is_frame &&
-                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
-                ++wrong;
-                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
-            }
-        }
-    }
     EXPECT_GT(wrong, 0);
 }
 
