@@ -50,9 +50,11 @@ std::vector<std::vector<MorseShape>> FramePositions(std::string_view header) {
 void HeaderVote::Add(const HeardSequence& frame) {
     const auto length = static_cast<std::size_t>(FrameHeaderLength());
     weights_.resize(length, std::array<float, 128>{});
+    counts_.resize(length, std::array<int, 128>{});
     for (std::size_t p = 0; p < length && p < frame.characters.size(); ++p) {
         const HeardCharacter& heard = frame.characters[p];
         weights_[p][static_cast<unsigned char>(heard.character) & 127U] += heard.confidence;
+        ++counts_[p][static_cast<unsigned char>(heard.character) & 127U];
     }
     if (frame.characters.size() >= length) {
         std::string whole;
@@ -96,7 +98,8 @@ std::optional<std::string> HeaderVote::Header() const {
 
 std::optional<std::string> HeaderVote::PositionsAgree() const {
     std::string header;
-    for (const auto& position : weights_) {
+    for (std::size_t p = 0; p < weights_.size(); ++p) {
+        const auto& position = weights_[p];
         const auto winner = std::max_element(position.begin(), position.end());
         float total = 0;
         for (float weight : position) {
@@ -105,7 +108,17 @@ std::optional<std::string> HeaderVote::PositionsAgree() const {
         if (*winner < kAgreement * total) {
             return std::nullopt;
         }
-        header += static_cast<char>(winner - position.begin());
+        // A character heard surely in a few frames, where noise keyed just ahead of them
+        // made an S an H, does not outweigh as many frames heard less surely: the winner is
+        // also heard in more frames than any other character.
+        const auto winning = static_cast<std::size_t>(winner - position.begin());
+        const int count = counts_[p][winning];
+        for (std::size_t c = 0; c < counts_[p].size(); ++c) {
+            if (c != winning && counts_[p][c] >= count) {
+                return std::nullopt;
+            }
+        }
+        header += static_cast<char>(winning);
     }
     return header;
 }

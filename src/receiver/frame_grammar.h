@@ -41,6 +41,7 @@ class HeaderVote {
     std::optional<std::string> WholeHeadersAgree() const;
 
     std::vector<std::array<float, 128>> weights_;
+    std::vector<std::array<int, 128>> counts_;  // frames heard with each character
     std::map<std::string, int> whole_headers_;  // frames heard with each whole header
     int frames_ = 0;
 };

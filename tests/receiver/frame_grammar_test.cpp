@@ -28,7 +28,8 @@ HeardSequence FrameWithHeader(const HeardHeader& header) {
 // Under deep fading most frames were heard with their header in a trough, or from inside
 // the frame after a fade, with whatever lay there read as a header, often surely: the
 // header the beacon keys was never learned, and every frame of the pass was searched
-// without it.
+// without it. Near the noise, noise keyed just ahead of a frame made its S an H, surely
+// heard: two such frames outweighed two heard as SEL, and every later frame carried HEL.
 TEST(HeaderVote, LearnsTheHeaderFramesShareThoughMostFramesHeardAnother) {
     struct Case {
         const char* name;
@@ -49,6 +50,12 @@ TEST(HeaderVote, LearnsTheHeaderFramesShareThoughMostFramesHeardAnother) {
           {"SEL", 0.5F},
           {"SEL", 0.3F},
           {"GTE", 0.4F}},
+         "SEL"},
+        {"an S heard surely as an H in as many frames as it was heard as an S",
+         {{"HEL", 0.99F}, {"SEL", 0.95F}, {"SEL", 0.01F}, {"HEL", 1}},
+         std::nullopt},
+        {"...until more frames are heard as an S",
+         {{"HEL", 0.99F}, {"SEL", 0.95F}, {"SEL", 0.01F}, {"HEL", 1}, {"SEL", 0.5F}},
          "SEL"},
         {"no header heard more than once",
          {{"SEL", 1}, {"XYZ", 1}, {"ABC", 1}, {"HEL", 1}},
