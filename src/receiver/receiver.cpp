@@ -8,6 +8,7 @@
 
 #include "decoder/frame_format.h"
 #include "decoder/heard_uncertainty.h"
+#include "receiver/frame_confidence.h"
 #include "receiver/keying_speed.h"
 
 namespace selvano {
@@ -769,6 +770,7 @@ void Receiver::TakeFrame() {
             line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
         }
     }
+    CarryFrameDoubt(line.confidence);
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;
     while (!words_.empty() && words_.front().start < end + *unit_) {
