@@ -770,6 +770,18 @@ void Receiver::TakeFrame() {
             line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
         }
     }
+    // A header learned from the pass (or remembered from earlier ones) is what frames are
+    // searched with, so the search hears it in each of them for certain; yet a few frames
+    // heard badly can teach a wrong one, which every later frame would carry as sure. Each
+    // frame's header goes out as surely as its own keying sounds like it among every
+    // character.
+    if (header_known_) {
+        for (std::size_t k = 0; k < HeaderLength(); ++k) {
+            line.confidence[k] =
+                std::min(line.confidence[k],
+                         search_->Confidence(Evidence(), open_positions_[k], frame.characters[k]));
+        }
+    }
     CarryFrameDoubt(line.confidence);
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;

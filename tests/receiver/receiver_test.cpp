@@ -194,6 +194,38 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
     }
 }
 
+// A header learned from the first frames of a pass (here keyed with a U where the later
+// ones key S, as noise can make three frames sound) is what the later frames are searched
+// with, so the search hears it in them for certain: their header goes out as surely as
+// their own keying sounds like it, and a frame that comes out with the wrong one is marked
+// there.
+TEST(Receiver, AFrameCarryingAHeaderItsKeyingDoesNotSoundLikeIsMarked) {
+    std::vector<float> samples;
+    std::vector<std::string> sent;
+    for (int n = 0; n < 6; ++n) {
+        PassSettings settings;
+        settings.frames = 1;
+        settings.sample_rate = 8000;
+        settings.snr_db = 0;
+        settings.header = n < 3 ? "UEL" : "SEL";
+        settings.seed = 41 + static_cast<std::uint64_t>(n);
+        const SynthesizedPass pass = SynthesizePass(settings);
+        samples.insert(samples.end(), pass.samples.begin(), pass.samples.end());
+        sent.insert(sent.end(), pass.frames.begin(), pass.frames.end());
+    }
+    Receiver receiver(8000);
+    receiver.Push(samples);
+    receiver.Finish();
+    int wrong = 0;
+    for (const ReceivedLine& line : receiver.TakeLines()) {
+        if (line.is_frame && std::find(sent.begin(), sent.end(), line.text) == sent.end()) {
+            ++wrong;
+            EXPECT_LT(line.confidence.front(), 0.5F) << line.text;
+        }
+    }
+    EXPECT_GT(wrong, 0);
+}
+
 // The short clean pass of these tests, at 4 kHz: cheap to hear after minutes of silence.
 SynthesizedPass QuickPass(std::uint64_t seed) {
     PassSettings settings;
