@@ -16,4 +16,13 @@ void CarryFrameDoubt(std::span<float> confidence) {
     least = std::min(least, whole);
 }
 
+float ConfidenceExpected(float heard_alone, float prior, std::size_t alphabet_size) {
+    if (alphabet_size < 2) {
+        return heard_alone;
+    }
+    const float own = prior * heard_alone;
+    const float others = (1 - prior) / static_cast<float>(alphabet_size - 1) * (1 - heard_alone);
+    return own + others > 0 ? own / (own + others) : heard_alone;
+}
+
 }  // namespace selvano
