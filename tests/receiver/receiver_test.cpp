@@ -196,8 +196,8 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
 
 // A header learned from the first frames of a pass (here keyed with a U where the later
 // ones key S, as noise can make three frames sound) is what the later frames are searched
-// with, so the search hears it in them for certain: their header goes out as surely as
-// their own keying sounds like it, and a frame that comes out with the wrong one is marked
+// with, so the search hears it in them for certain: their header is weighed against what
+// their own keying sounds like, and a frame that comes out with the wrong one is marked
 // there.
 TEST(Receiver, AFrameCarryingAHeaderItsKeyingDoesNotSoundLikeIsMarked) {
     std::vector<float> samples;
