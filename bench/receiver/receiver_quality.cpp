@@ -3,8 +3,10 @@
 // decoded exactly per SNR, the SNR at which each decodes half of them, the same under impairments,
 // false frames on hours of noise, how often a frame is right for how surely it was heard, and the
 // decoding speed.
-//   receiver_quality [--quick] [--live] [--conditions [NAME]]
+//   receiver_quality [--quick] [--live] [--show-wrong] [--conditions [NAME]]
 // --quick: fewer frames per point and one hour of noise instead of ten.
+// --show-wrong: every wrong frame that went out unmarked, beside the line it is nearest to,
+// with the confidence of each character that differs and of the least sure one.
 // --conditions: only the table of single conditions (those whose name holds NAME).
 // --live: the receiver as it listens to a sound card, fed 20 ms at a time, frames decided
 // as soon as they end.
@@ -35,6 +37,7 @@ struct Plan {
     double noise_hours = 10;
     Latency latency = Latency::Settled;
     bool conditions_only = false;
+    bool show_wrong = false;
     std::string condition_filter;
 };
 
@@ -57,7 +60,10 @@ class Calibration {
   public:
     static constexpr int kBins = 10;
 
-    void Add(const std::vector<std::string>& sent, const std::vector<ReceivedLine>& frames) {
+    explicit Calibration(bool show_wrong = false) : show_wrong_(show_wrong) {}
+
+    void Add(const std::vector<std::string>& sent, const std::vector<ReceivedLine>& frames,
+             double snr) {
         for (const ReceivedLine& frame : frames) {
             const float lowest = frame.LowestConfidence();
             const bool right = std::find(sent.begin(), sent.end(), frame.text) != sent.end();
@@ -66,6 +72,9 @@ class Calibration {
             bin.right += right ? 1 : 0;
             if (!right && lowest >= kUncertainConfidence) {
                 ++wrong_unmarked_;
+                if (show_wrong_) {
+                    ShowWrong(sent, frame, snr);
+                }
             }
             wrong_ += right ? 0 : 1;
         }
@@ -95,6 +104,38 @@ class Calibration {
         int frames = 0;
         int right = 0;
     };
+
+    // The wrong frame beside the sent line differing from it in the fewest characters.
+    static void ShowWrong(const std::vector<std::string>& sent, const ReceivedLine& frame,
+                          double snr) {
+        const auto differences = [&](const std::string& line) {
+            std::size_t count = line.size() > frame.text.size() ? line.size() - frame.text.size()
+                                                                : frame.text.size() - line.size();
+            for (std::size_t i = 0; i < std::min(line.size(), frame.text.size()); ++i) {
+                count += line[i] != frame.text[i] ? 1 : 0;
+            }
+            return count;
+        };
+        const auto nearest = std::min_element(sent.begin(), sent.end(),
+                                              [&](const std::string& a, const std::string& b) {
+                                                  return differences(a) < differences(b);
+                                              });
+        std::printf("  unmarked wrong frame at %+.0f dB, %.1f s, lowest %.2f\n    heard %s\n", snr,
+                    frame.start_seconds, frame.LowestConfidence(), frame.text.c_str());
+        if (nearest == sent.end()) {
+            return;
+        }
+        std::printf("    sent  %s\n   ", nearest->c_str());
+        for (std::size_t i = 0; i < frame.text.size() && i < frame.confidence.size(); ++i) {
+            if (i >= nearest->size() || (*nearest)[i] != frame.text[i]) {
+                std::printf(" %zu:%c<-%c %.2f", i, frame.text[i],
+                            i < nearest->size() ? (*nearest)[i] : '?', frame.confidence[i]);
+            }
+        }
+        std::printf("\n");
+    }
+
+    bool show_wrong_ = false;
     std::array<Bin, kBins> bins_{};
     int wrong_ = 0;
     int wrong_unmarked_ = 0;
@@ -189,7 +230,7 @@ PointResult RunPoint(double snr, bool impaired, const Plan& plan, Timing& timing
         result.sent += static_cast<int>(pass.frames.size());
         const std::vector<ReceivedLine> heard =
             ReceiveFrameLines(audio, settings.sample_rate, plan, timing);
-        calibration.Add(pass.frames, heard);
+        calibration.Add(pass.frames, heard, snr);
         std::vector<std::string> texts;
         for (const ReceivedLine& line : heard) {
             texts.push_back(line.text);
@@ -211,7 +252,7 @@ void RunGrid(const char* title, bool impaired, const Plan& plan, Timing& timing)
     std::vector<double> ours;
     std::vector<double> peer;
     bool peer_ran = true;
-    Calibration calibration;
+    Calibration calibration(plan.show_wrong);
     for (double snr = -16; snr <= 12; snr += 2) {
         const PointResult point = RunPoint(snr, impaired, plan, timing, calibration);
         snrs.push_back(snr);
@@ -286,7 +327,7 @@ void RunConditions(const Plan& plan, Timing& timing) {
         std::vector<double> ours;
         std::vector<double> peer;
         bool peer_ran = true;
-        Calibration calibration;
+        Calibration calibration(plan.show_wrong);
         int clear_points = 0;
         for (double snr = -14; snr <= 12 && clear_points < 2; snr += 2) {
             const PointResult point =
@@ -340,6 +381,8 @@ int main(int argc, char** argv) {
         if (std::strcmp(argv[a], "--quick") == 0) {
             plan.frames_per_point = 10;
             plan.noise_hours = 1;
+        } else if (std::strcmp(argv[a], "--show-wrong") == 0) {
+            plan.show_wrong = true;
         } else if (std::strcmp(argv[a], "--live") == 0) {
             plan.latency = selvano::Latency::Live;
         } else if (std::strcmp(argv[a], "--conditions") == 0) {

@@ -8,6 +8,7 @@
 
 #include "decoder/frame_format.h"
 #include "decoder/heard_uncertainty.h"
+#include "receiver/frame_confidence.h"
 #include "receiver/keying_speed.h"
 
 namespace selvano {
@@ -69,6 +70,8 @@ constexpr double kFadedShare = 1.0 / 8;
 // A character is replaced by the one loose keying fits better when its fit leads by this
 // much (nats of likelihood ratio).
 constexpr double kLooseLead = 2;
+// How likely the header a frame is searched with is its own, before its keying is heard.
+constexpr float kExpectedHeader = 0.9F;
 // Where the receiver hears a rate it does not, so that nothing it builds is out of bounds.
 double HearableRate(double rate) {
     return std::isnan(rate) ? kLowestSampleRate
@@ -782,6 +785,22 @@ void Receiver::TakeFrame() {
             line.confidence[k] = std::min(line.confidence[k], vote_.Agreement(k, line.text[k]));
         }
     }
+    // A header learned from the pass (or remembered from earlier ones) is what frames are
+    // searched with, so the search hears it in each of them for certain; yet a few frames
+    // heard badly can teach a wrong one, which every later frame would carry as sure. Each
+    // frame's header goes out as surely as its own keying, heard among every character,
+    // leaves the header expected: a fade over it leaves the header about as sure as
+    // expected, keying that clearly sounds like another character does not.
+    if (header_known_) {
+        for (std::size_t k = 0; k < HeaderLength(); ++k) {
+            const float alone =
+                search_->Confidence(Evidence(), open_positions_[k], frame.characters[k]);
+            line.confidence[k] =
+                std::min(line.confidence[k],
+                         ConfidenceExpected(alone, kExpectedHeader, open_positions_[k].size()));
+        }
+    }
+    CarryFrameDoubt(line.confidence);
     lines_.push_back(std::move(line));
     const double end = frame.characters.back().end;
     while (!words_.empty() && words_.front().start < end + *unit_) {

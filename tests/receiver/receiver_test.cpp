@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
+#include <numeric>
+#include <random>
 #include <string_view>
 
 #include "receiver/synth/beacon_synth.h"
@@ -189,6 +192,38 @@ TEST(Receiver, AHeaderRememberedFromEarlierPassesLetsTheFirstFramesOutAtOnce) {
             pass.frames.begin() + static_cast<std::ptrdiff_t>(c.first_on_time), pass.frames.end());
         EXPECT_EQ(FrameTexts(lines, kLatestSeconds), expected);
     }
+}
+
+// A header learned from the first frames of a pass (here keyed with a U where the later
+// ones key S, as noise can make three frames sound) is what the later frames are searched
+// with, so the search hears it in them for certain: their header is weighed against what
+// their own keying sounds like, and a frame that comes out with the wrong one is marked
+// there.
+TEST(Receiver, AFrameCarryingAHeaderItsKeyingDoesNotSoundLikeIsMarked) {
+    std::vector<float> samples;
+    std::vector<std::string> sent;
+    for (int n = 0; n < 6; ++n) {
+        PassSettings settings;
+        settings.frames = 1;
+        settings.sample_rate = 8000;
+        settings.snr_db = 0;
+        settings.header = n < 3 ? "UEL" : "SEL";
+        settings.seed = 41 + static_cast<std::uint64_t>(n);
+        const SynthesizedPass pass = SynthesizePass(settings);
+        samples.insert(samples.end(), pass.samples.begin(), pass.samples.end());
+        sent.insert(sent.end(), pass.frames.begin(), pass.frames.end());
+    }
+    Receiver receiver(8000);
+    receiver.Push(samples);
+    receiver.Finish();
+    int wrong = 0;
+    for (const ReceivedLine& line : receiver.TakeLines()) {
+        if (line.is_frame && std::find(sent.begin(), sent.end(), line.text) == sent.end()) {
+            ++wrong;
+            EXPECT_LT(line.confidence.front(), 0.5F) << line.text;
+        }
+    }
+    EXPECT_GT(wrong, 0);
 }
 
 // The short clean pass of these tests, at 4 kHz: cheap to hear after minutes of silence.
@@ -481,6 +516,50 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
     }
     // The passes do hold frames heard wrong, or the test would show nothing.
     EXPECT_GT(wrong, 0);
+}
+
+// Under fading, drift and jitter at once, a frame can come out with one character wrong
+// though each of its characters sounded fairly sure (9 heard as 8 at 0.93, with others
+// between 0.7 and 0.97): taken together they say the frame is more likely wrong than right,
+// and its least sure character says so. The pass's strengths are drawn from the ranges a
+// real pass shows.
+TEST(Receiver, AFrameOfManyFairlySureCharactersIsAsSureAsAllOfThemTogether) {
+    std::mt19937_64 random(4021);
+    const auto between = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(random);
+    };
+    PassSettings settings;
+    settings.sample_rate = 8000;
+    settings.frames = 6;
+    settings.snr_db = between(-2, 2);
+    settings.tone_hz = between(400, 1200);
+    settings.seed = 4021;
+    settings.wpm = between(18, 25);
+    settings.impairments.drift_hz = between(50, 200);
+    settings.impairments.qsb_depth_db = between(10, 20);
+    settings.impairments.qsb_hz = between(0.05, 0.5);
+    settings.impairments.jitter = between(0.05, 0.15);
+    const SynthesizedPass pass = SynthesizePass(settings);
+    Receiver receiver(settings.sample_rate);
+    receiver.Push(pass.samples);
+    receiver.Finish();
+    // Frames that differ from a line sent in a single character: those that sound surest.
+    int one_wrong = 0;
+    for (const ReceivedLine& line : receiver.TakeLines()) {
+        if (!line.is_frame ||
+            std::find(pass.frames.begin(), pass.frames.end(), line.text) != pass.frames.end()) {
+            continue;
+        }
+        EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
+        for (const std::string& sent : pass.frames) {
+            if (sent.size() == line.text.size() &&
+                std::inner_product(sent.begin(), sent.end(), line.text.begin(), 0, std::plus<>(),
+                                   std::not_equal_to<>()) == 1) {
+                ++one_wrong;
+            }
+        }
+    }
+    EXPECT_GT(one_wrong, 0);
 }
 
 // Frames keyed with three different headers never agree on one: the header each frame
