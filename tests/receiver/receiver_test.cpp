@@ -10,6 +10,7 @@
 #include <random>
 #include <string_view>
 
+#include "decoder/heard_uncertainty.h"
 #include "receiver/synth/beacon_synth.h"
 
 namespace selvano {
@@ -432,6 +433,20 @@ TEST(Receiver, APassKeyedWithAFifthOfJitterDecodesExactly) {
     }
 }
 
+// Receives the pass and expects every frame that is not a line sent to come out marked;
+// returns how many there were, so a test can hold that its passes show any.
+int WrongFramesExpectingMarks(const SynthesizedPass& pass, double rate) {
+    int wrong = 0;
+    for (const ReceivedLine& line : Receive(pass.samples, rate)) {
+        if (line.is_frame &&
+            std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
+            ++wrong;
+            EXPECT_LT(line.LowestConfidence(), kUncertainConfidence) << line.text;
+        }
+    }
+    return wrong;
+}
+
 // Fading 18 dB deep puts characters of most frames into a trough where the tone is far below
 // its level in the rest of the frame: one heard wrong there sounded sure against a level
 // the fade had taken away, and came out unmarked.
@@ -445,14 +460,7 @@ TEST(Receiver, AFrameHeardWrongInAFadesTroughIsMarked) {
         settings.impairments.qsb_depth_db = 18;
         settings.impairments.qsb_hz = 0.2;
         settings.seed = seed;
-        const SynthesizedPass pass = SynthesizePass(settings);
-        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
-            if (line.is_frame &&
-                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
-                ++wrong;
-                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
-            }
-        }
+        wrong += WrongFramesExpectingMarks(SynthesizePass(settings), settings.sample_rate);
     }
     EXPECT_GT(wrong, 0);
 }
@@ -505,14 +513,7 @@ TEST(Receiver, AFrameHeardWrongUnderHeavyJitterIsMarked) {
         settings.tone_hz = c.tone_hz;
         settings.impairments.jitter = 0.2;
         settings.seed = c.seed;
-        const SynthesizedPass pass = SynthesizePass(settings);
-        for (const ReceivedLine& line : Receive(pass.samples, settings.sample_rate)) {
-            if (line.is_frame &&
-                std::find(pass.frames.begin(), pass.frames.end(), line.text) == pass.frames.end()) {
-                ++wrong;
-                EXPECT_LT(line.LowestConfidence(), 0.5F) << line.text;
-            }
-        }
+        wrong += WrongFramesExpectingMarks(SynthesizePass(settings), settings.sample_rate);
     }
     // The passes do hold frames heard wrong, or the test would show nothing.
     EXPECT_GT(wrong, 0);
